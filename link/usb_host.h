@@ -1,0 +1,93 @@
+// The platform layer under TerminalConnection.
+//
+// TerminalConnection is written once against this small interface. Each
+// backend (the in-process virtual terminal, libusb, WinUSB) maps these calls
+// onto its own platform. The shape follows what the connection needs: find
+// the first device interface of a class, open its device file, initialise
+// the USB interface on it, query speed, settings and pipes, write a pipe,
+// read a pipe with a time-out, abort and reset a pipe. Errors are values.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "link/guid.h"
+
+namespace dz {
+
+// Pipe types as the USB endpoint descriptor numbers them.
+enum class PipeType : std::uint8_t { Control = 0, Isochronous = 1, Bulk = 2, Interrupt = 3 };
+
+struct PipeInformation {
+  PipeType type = PipeType::Control;
+  std::uint8_t pipeId = 0;  // endpoint address; bit 7 set for IN
+  std::uint16_t maximumPacketSize = 0;
+  std::uint8_t interval = 0;
+};
+
+// The fields of a USB interface descriptor that the connection reads.
+struct InterfaceDescriptor {
+  std::uint8_t interfaceNumber = 0;
+  std::uint8_t alternateSetting = 0;
+  std::uint8_t numEndpoints = 0;
+  std::uint8_t interfaceClass = 0;
+};
+
+// Outcome of one pipe read: the bytes received (0 when nothing arrived,
+// the read failed, or it was cancelled at its time-out).
+struct PipeReadResult {
+  bool completed = false;  // the transfer ended by itself (data or error)
+  std::uint32_t count = 0;
+};
+
+// An initialised USB interface on an open device file. Destroying it frees
+// the interface (WinUsb_Free, or releasing a claimed libusb interface).
+class UsbInterface {
+ public:
+  virtual ~UsbInterface() = default;
+
+  virtual bool QueryDeviceSpeed(std::uint8_t& speed) = 0;
+  virtual bool QueryInterfaceSettings(std::uint8_t alternateSetting, InterfaceDescriptor& out) = 0;
+  virtual bool QueryPipe(std::uint8_t alternateSetting, std::uint8_t pipeIndex,
+                         PipeInformation& out) = 0;
+
+  // Writes the whole buffer and returns when the write is done: 0 on
+  // success, otherwise the platform's positive error code.
+  virtual std::uint32_t WritePipe(std::uint8_t pipeId, std::span<const std::uint8_t> data) = 0;
+
+  // Reads one transfer of at most buffer.size() bytes. Blocks natively for
+  // at most timeoutMs; a transfer still pending then is cancelled and
+  // nothing of it counts. Never writes past buffer.
+  virtual PipeReadResult ReadPipe(std::uint8_t pipeId, std::span<std::uint8_t> buffer,
+                                  std::uint32_t timeoutMs) = 0;
+
+  virtual void AbortPipe(std::uint8_t pipeId) = 0;
+  virtual void ResetPipe(std::uint8_t pipeId) = 0;
+};
+
+// An open device file. Destroying it closes the file.
+class UsbDeviceFile {
+ public:
+  virtual ~UsbDeviceFile() = default;
+};
+
+class UsbHost {
+ public:
+  virtual ~UsbHost() = default;
+
+  // The path of the first present device interface of the class, in the
+  // platform's order, or nothing.
+  virtual std::optional<std::string> FirstInterfacePath(const Guid& interfaceClass) = 0;
+
+  // Opens the device file for reading and writing; nullptr on failure.
+  virtual std::unique_ptr<UsbDeviceFile> OpenDeviceFile(const std::string& path) = 0;
+
+  // Initialises the USB interface on an open file; nullptr on failure.
+  virtual std::unique_ptr<UsbInterface> InitializeInterface(UsbDeviceFile& file) = 0;
+};
+
+}  // namespace dz

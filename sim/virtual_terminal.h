@@ -1,0 +1,122 @@
+// The virtual terminal: a device model that plays the terminal's part.
+//
+// It answers the six command frames with replies of the accepted length and
+// a right check byte, keeps stored records, a clock, judgement settings and
+// a terminal number, and reports live measurements. It knows nothing of the
+// transport: a host (in-process, or an emulated USB bus) hands it each frame
+// the program wrote and delivers the reply transfers it returns.
+//
+// It can be scripted for faults, and logs every frame it receives. All
+// members may be called from any thread.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "link/protocol.h"
+#include "link/system_time.h"
+#include "records/stored_record.h"
+
+namespace dz {
+
+using Bytes = std::vector<std::uint8_t>;
+
+enum class FaultReply { BadCheck, Short, Long, None, Split };
+
+// Replaces the reply to the `at`-th frame (from 1, since the terminal was
+// plugged in) of one command code.
+struct ReplyFault {
+  CommandCode command = CommandCode::ReadRecord;
+  std::uint32_t at = 1;
+  FaultReply reply = FaultReply::None;
+};
+
+// What the terminal does when asked for a record past its last one.
+enum class PastEnd { Refuse, Silent };
+
+struct LiveScript {
+  bool enabled = true;
+  std::vector<Bytes> packets;  // empty: measurements of the demo model
+  std::uint32_t intervalMs = 500;
+  bool repeat = false;
+};
+
+struct JudgeSettings {
+  std::uint8_t selection = 0;
+  std::uint8_t mode = 0;
+  LimitField lower{};
+  LimitField upper{};
+};
+
+// The reply to one frame: no transfer, one, or two when split.
+struct TerminalReply {
+  std::vector<Bytes> transfers;
+  std::uint32_t delayMs = 0;  // how long the terminal takes before replying
+};
+
+class VirtualTerminal {
+ public:
+  static constexpr std::size_t kMaxRecords = 65535;
+
+  VirtualTerminal();
+
+  // --- Scripting ---------------------------------------------------------
+  void SetRecords(std::vector<StoredRecord> records);
+  // The first number of the count reply; by default the number of records.
+  void SetReportedCount(std::optional<std::uint16_t> count);
+  void SetPastEnd(PastEnd pastEnd);
+  void SetLatencyMs(std::uint32_t ms);
+  void SetEraseMs(std::uint32_t ms);
+  void AddFault(const ReplyFault& fault);
+  // After this many frames the terminal is gone, as if unplugged.
+  void SetUnplugAfter(std::optional<std::uint32_t> frames);
+  void SetLive(LiveScript live);
+  void Unplug();
+
+  // --- Transport side ----------------------------------------------------
+  // Handles one frame written by the program.
+  TerminalReply HandleFrame(std::span<const std::uint8_t> frame);
+  // The next live report, or nothing when the script has run out.
+  std::optional<Bytes> NextLivePacket();
+  bool LiveEnabled() const;
+  std::uint32_t LiveIntervalMs() const;
+  bool IsPlugged() const;
+
+  // --- Inspection --------------------------------------------------------
+  std::vector<Bytes> FrameLog() const;
+  std::vector<StoredRecord> Records() const;
+  JudgeSettings Judge() const;
+  std::uint8_t TerminalNumber() const;
+  // The terminal's clock as last set (or the PC's time at construction).
+  SystemTime ClockSetting() const;
+  std::uint32_t FramesHandled() const;
+
+ private:
+  Bytes MakeReply(const Bytes& frame, std::uint8_t code);
+  std::optional<FaultReply> TakeFault(std::uint8_t code, std::uint32_t nth) const;
+
+  mutable std::mutex mutex_;
+  std::vector<StoredRecord> records_;
+  std::optional<std::uint16_t> reportedCount_;
+  PastEnd pastEnd_ = PastEnd::Refuse;
+  std::uint32_t latencyMs_ = 0;
+  std::uint32_t eraseMs_ = 300;
+  std::vector<ReplyFault> faults_;
+  std::optional<std::uint32_t> unplugAfter_;
+  bool unplugged_ = false;
+  LiveScript live_{.enabled = false};  // no live reports until scripted
+  std::size_t nextLivePacket_ = 0;
+  std::mt19937 liveRandom_{20241216};
+
+  std::vector<Bytes> frameLog_;
+  std::uint32_t framesPerCode_[256] = {};
+  JudgeSettings judge_;
+  std::uint8_t terminalNumber_ = 1;
+  SystemTime clock_;
+};
+
+}  // namespace dz

@@ -1,0 +1,95 @@
+// The virtual terminal as a device model and through the in-process host.
+#include "sim/virtual_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "link/terminal_connection.h"
+#include "sim/sim_usb_host.h"
+#include "support/bytes.h"
+
+namespace dz {
+namespace {
+
+using test::Hex;
+using test::ToHex;
+
+TEST(VirtualTerminal, AnswersEveryCommandWithTheAcceptedLengthAndARightCheckByte) {
+  VirtualTerminal terminal;
+  terminal.SetRecords({StoredRecord{0x00, 0x01}});
+  for (const char* frame : {"41 08 24 03 15 10 30 45 1E", "43 02 41", "44 04 00 00 40", "46 03 00 45",
+                            "47 0E 00 00 00 00 00 00 00 00 00 00 00 00 49", "48 04 01 01 4C"}) {
+    const auto bytes = Hex(frame);
+    const TerminalReply reply = terminal.HandleFrame(bytes);
+    ASSERT_EQ(reply.transfers.size(), 1u) << frame;
+    const auto code = static_cast<CommandCode>(bytes[0]);
+    EXPECT_EQ(CheckReply(reply.transfers[0], TimingOf(code).replyAccepted), kResultOk) << frame;
+  }
+  EXPECT_EQ(terminal.FrameLog().size(), 6u);
+}
+
+TEST(VirtualTerminal, LeavesGarbledFramesUnansweredButLogsThem) {
+  VirtualTerminal terminal;
+  for (const char* frame : {"43 02 40", "43 02", "58 02 5A", "44 04 00 00 40 00"}) {
+    EXPECT_TRUE(terminal.HandleFrame(Hex(frame)).transfers.empty()) << frame;
+  }
+  EXPECT_EQ(terminal.FrameLog().size(), 4u);
+}
+
+TEST(VirtualTerminal, FaultsHitTheNthFrameOfTheirCommand) {
+  VirtualTerminal terminal;
+  terminal.AddFault({CommandCode::GetRecordCount, 2, FaultReply::Split});
+  const auto count = Hex("43 02 41");
+  EXPECT_EQ(terminal.HandleFrame(count).transfers.size(), 1u);
+  const TerminalReply split = terminal.HandleFrame(count);
+  ASSERT_EQ(split.transfers.size(), 2u);
+  EXPECT_EQ(split.transfers[0].size() + split.transfers[1].size(), 38u);
+  EXPECT_EQ(terminal.HandleFrame(count).transfers.size(), 1u);
+}
+
+TEST(VirtualTerminal, ScriptedLivePacketsArePacedByTheClock) {
+  SimUsbHost host;
+  auto terminal = std::make_shared<VirtualTerminal>();
+  terminal->SetLive({.packets = {Hex("31 32 2E 33 34 35 36 2E 37 38"), Hex("00")}, .intervalMs = 150});
+  host.AddDevice(terminal, {});
+  TerminalConnection connection(host);
+  ASSERT_TRUE(connection.Open());
+  std::array<std::uint8_t, 64> buffer{};
+  std::uint32_t received = 0;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(connection.TimedRead(buffer, 64, 1000, received), 0);
+  EXPECT_EQ(ToHex(std::span(buffer).first(received)), "31 32 2E 33 34 35 36 2E 37 38");
+  ASSERT_EQ(connection.TimedRead(buffer, 64, 1000, received), 0);
+  EXPECT_EQ(received, 1u);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140)) << "two intervals after opening";
+  EXPECT_EQ(connection.TimedRead(buffer, 64, 200, received), -1) << "the script has run out";
+}
+
+TEST(VirtualTerminal, LiveReportsDoNotDisturbCommandReplies) {
+  SimUsbHost host;
+  host.UseVirtualClock();
+  auto terminal = std::make_shared<VirtualTerminal>();
+  terminal->SetLive({.intervalMs = 0});  // a flood
+  terminal->AddFault({CommandCode::EraseRecords, 1, FaultReply::None});
+  host.AddDevice(terminal, {});
+  TerminalConnection connection(host);
+  ASSERT_TRUE(connection.Open());
+  EXPECT_EQ(connection.EraseRecords(), kResultNoReply);
+}
+
+TEST(VirtualTerminal, EraseTakesAWhile) {
+  SimUsbHost host;
+  host.UseVirtualClock();
+  auto terminal = std::make_shared<VirtualTerminal>();
+  terminal->SetEraseMs(1200);
+  host.AddDevice(terminal, {});
+  TerminalConnection connection(host);
+  ASSERT_TRUE(connection.Open());
+  const auto before = host.VirtualElapsed();
+  EXPECT_EQ(connection.EraseRecords(), kResultOk);
+  EXPECT_EQ(host.VirtualElapsed() - before, std::chrono::milliseconds(1200));
+}
+
+}  // namespace
+}  // namespace dz
