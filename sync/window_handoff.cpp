@@ -15,6 +15,7 @@ WindowHandoff::SendResult WindowHandoff::Send(Job job, const std::atomic<bool>* 
   if (closed_) return SendResult::Closed;
   const std::uint64_t ticket = nextTicket_++;
   queue_.emplace_back(ticket, std::move(job));
+  changed_.notify_all();  // a window thread waiting in DeliverWhileWaiting
   lock.unlock();
   if (wake_) wake_();
   lock.lock();

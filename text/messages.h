@@ -1,0 +1,51 @@
+// The system's own message texts, captions and icons, shared by the windows
+// and the command-line tool. UTF-8 here; the windows show them as they are.
+#pragma once
+
+#include <string_view>
+
+namespace dz {
+
+enum class MessageIcon { None, Information, Warning, Error };
+
+struct Message {
+  std::string_view text;
+  std::string_view caption;  // empty: the application's name
+  MessageIcon icon;
+};
+
+namespace messages {
+
+inline constexpr std::string_view kApplicationName = "Dazozeda";
+
+// The link.
+inline constexpr Message kConnectFailed{"デバイスとの接続に失敗しました", "USB通信", MessageIcon::Error};   // C1
+inline constexpr Message kCommandFailed{"デバイスとの通信に失敗しました", "USB通信", MessageIcon::Error};   // C2
+
+// The download: "%d件取得しました。" with the number read, no icon.
+inline constexpr std::string_view kDownloadedFormat = "%d件取得しました。";
+inline constexpr std::string_view kDownloadedCaption = "USB通信";
+inline constexpr std::string_view kDownloadingStatus = "データ取得中";
+
+// The CSV export.
+inline constexpr Message kNothingToSave{"蓄積データがありません。", "データ保存", MessageIcon::Information};
+// "%s\nは既に存在します。\n上書きしますか?" with the path; Yes and No.
+inline constexpr std::string_view kOverwriteFormat = "%s\nは既に存在します。\n上書きしますか?";
+inline constexpr std::string_view kOverwriteCaption = "データ保存";
+inline constexpr Message kCsvCannotCreate{"csvファイルが作成できません", "", MessageIcon::None};
+
+// The judgement page and the live monitor's limits.
+inline constexpr Message kUpperLength{
+    "入力した上限値に誤りがあります\r\n小数点を含め5文字以内で入力してください", "判定設定",
+    MessageIcon::Information};  // U1
+inline constexpr Message kLowerLength{
+    "入力した下限値に誤りがあります\r\n小数点を含め5文字以内で入力してください", "判定設定",
+    MessageIcon::Information};  // L1
+inline constexpr Message kUpperValue{"入力した上限値に誤りがあります", "判定設定", MessageIcon::Information};  // U2
+inline constexpr Message kLowerValue{"入力した下限値に誤りがあります", "判定設定", MessageIcon::Information};  // L2
+
+// The clock page.
+inline constexpr Message kTimeInvalid{"入力した時刻に誤りがあります", "時刻設定", MessageIcon::Information};  // T1
+
+}  // namespace messages
+}  // namespace dz
