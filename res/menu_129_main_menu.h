@@ -1,0 +1,37 @@
+// Menu 129: the main window's menu bar. No separators, no accelerators.
+#pragma once
+
+#include <array>
+
+#include "res/menu_template.h"
+
+namespace dz::res {
+
+namespace main_menu {
+inline constexpr int kId = 129;
+inline constexpr int kSaveData = 32771;
+inline constexpr int kExit = 1;  // the dialog's OK command
+inline constexpr int kOptions = 32773;
+inline constexpr int kVersion = 32774;
+}  // namespace main_menu
+
+inline constexpr std::array<MenuCommand, 2> kMainMenuFile{{
+    {"データ保存(&S)", main_menu::kSaveData},
+    {"終了(&X)", main_menu::kExit},
+}};
+inline constexpr std::array<MenuCommand, 1> kMainMenuTools{{
+    {"オプション(&O)", main_menu::kOptions},
+}};
+inline constexpr std::array<MenuCommand, 1> kMainMenuHelp{{
+    {"バージョン(&V)", main_menu::kVersion},
+}};
+
+inline constexpr std::array<MenuPopup, 3> kMainMenuPopups{{
+    {"ファイル(&F)", kMainMenuFile},
+    {"ツール(&T)", kMainMenuTools},
+    {"ヘルプ(&H)", kMainMenuHelp},
+}};
+
+inline constexpr MenuTemplate kMainMenu{.id = main_menu::kId, .popups = kMainMenuPopups};
+
+}  // namespace dz::res
