@@ -1,0 +1,52 @@
+// The user prompts of the windows: message boxes and the save-file dialog.
+//
+// Windows ask through this interface instead of calling the toolkit, so
+// tests replace it with a scripted fake (ScriptedPrompts) that records
+// every box and answers from a script. Every call runs on the window
+// thread and returns when the user has answered.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "text/messages.h"
+
+class QWidget;
+
+namespace dz::ui {
+
+enum class PromptButtons { Ok, YesNo };
+enum class PromptAnswer { Ok, Yes, No };
+
+struct MessageBoxRequest {
+  QString text;
+  QString caption;  // empty: the application's name
+  MessageIcon icon = MessageIcon::None;
+  PromptButtons buttons = PromptButtons::Ok;
+
+  // One of the system's messages, with an OK button.
+  static MessageBoxRequest From(const Message& message);
+};
+
+struct SaveFileRequest {
+  QString filter = QStringLiteral("CSV(*.csv)");  // shown as it is; the pattern in brackets
+  QString defaultExtension = QStringLiteral("csv");  // added to a name typed without one
+  QString initialName = QStringLiteral("*.csv");
+};
+
+class Prompts {
+ public:
+  virtual ~Prompts() = default;
+
+  // A modal message box over `owner` (none: over no window).
+  virtual PromptAnswer ShowMessage(QWidget* owner, const MessageBoxRequest& request) = 0;
+
+  // The save dialog. The chosen file's full path, or nothing when the user
+  // cancelled. The dialog asks nothing about overwriting: the caller does.
+  virtual std::optional<QString> AskSaveFileName(QWidget* owner, const SaveFileRequest& request) = 0;
+};
+
+// Message texts are UTF-8 in the program.
+QString FromUtf8(std::string_view text);
+
+}  // namespace dz::ui

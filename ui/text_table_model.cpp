@@ -1,0 +1,116 @@
+#include "ui/text_table_model.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace dz::ui {
+namespace {
+
+// Texts of the terminal and of our formatting are ASCII; any other byte is
+// shown as its Latin-1 character rather than dropped.
+QString Show(std::string_view bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// Draws a cell's text with the narrow margins of the platform's list view
+// (the toolkit's own leave three pixels each side), so a text that fits its
+// column's width, like a date and time under "DateTime", is not cut short.
+class ListTextDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString text = item.text;
+    item.text.clear();
+    const QWidget* widget = item.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);  // background, selection
+
+    const QRect area = item.rect.adjusted(kLeftMargin, 0, 0, 0);
+    QPalette::ColorGroup group = (item.state & QStyle::State_Enabled) ? QPalette::Normal
+                                                                        : QPalette::Disabled;
+    if (group == QPalette::Normal && !(item.state & QStyle::State_Active)) group = QPalette::Inactive;
+    painter->save();
+    painter->setFont(item.font);
+    painter->setPen(item.palette.color(group, (item.state & QStyle::State_Selected)
+                                                  ? QPalette::HighlightedText
+                                                  : QPalette::Text));
+    painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                      item.fontMetrics.elidedText(text, Qt::ElideRight, area.width()));
+    painter->restore();
+  }
+
+ private:
+  static constexpr int kLeftMargin = 2;
+};
+
+}  // namespace
+
+TextTableModel::TextTableModel(ColumnTable columns, QObject* parent)
+    : QAbstractTableModel(parent), columns_(columns) {}
+
+std::string_view TextTableModel::Cell(int row, int column) const {
+  if (row < 0 || row >= RowCount() || column < 0 || column >= static_cast<int>(columns_.size())) {
+    return {};
+  }
+  return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+}
+
+void TextTableModel::Fit(Row& row) const { row.resize(columns_.size()); }
+
+void TextTableModel::ReplaceRows(std::vector<Row> rows) {
+  for (Row& row : rows) Fit(row);
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+}
+
+void TextTableModel::AppendRow(Row row) {
+  Fit(row);
+  const int at = RowCount();
+  beginInsertRows({}, at, at);
+  rows_.push_back(std::move(row));
+  endInsertRows();
+}
+
+void TextTableModel::Clear() { ReplaceRows({}); }
+
+int TextTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : RowCount();
+}
+
+int TextTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant TextTableModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  return Show(Cell(index.row(), index.column()));
+}
+
+QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
+      section >= static_cast<int>(columns_.size())) {
+    return {};
+  }
+  return Show(columns_[static_cast<std::size_t>(section)].title);
+}
+
+void SetUpListView(QTableView& view, TextTableModel& model, bool gridLines) {
+  view.setModel(&model);
+  view.setItemDelegate(new ListTextDelegate(&view));
+  view.setShowGrid(gridLines);
+  view.setSelectionBehavior(QAbstractItemView::SelectRows);
+  const ColumnTable columns = model.columns();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    view.horizontalHeader()->resizeSection(static_cast<int>(i), columns[i].width);
+  }
+}
+
+}  // namespace dz::ui

@@ -1,0 +1,54 @@
+// The rows of a list view: texts kept as the bytes they were made of, so
+// what the list shows and what a CSV export writes are the same bytes.
+//
+// One model serves every list of the program (the record table, the live
+// list); its column titles and widths come from a column table.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/column_table.h"
+
+class QTableView;
+
+namespace dz::ui {
+
+class TextTableModel final : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  using Row = std::vector<std::string>;
+
+  explicit TextTableModel(ColumnTable columns, QObject* parent = nullptr);
+
+  ColumnTable columns() const { return columns_; }
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  // The bytes of one cell; empty for a cell outside the table.
+  std::string_view Cell(int row, int column) const;
+
+  // Replaces every row at once (a row shorter than the columns leaves the
+  // rest empty; longer ones are cut).
+  void ReplaceRows(std::vector<Row> rows);
+  void AppendRow(Row row);
+  void Clear();
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+
+ private:
+  void Fit(Row& row) const;
+
+  ColumnTable columns_;
+  std::vector<Row> rows_;
+};
+
+// Sets the model on a list view built from a template and gives each
+// column its width in pixels; grid lines and full-row selection as asked.
+void SetUpListView(QTableView& view, TextTableModel& model, bool gridLines);
+
+}  // namespace dz::ui
