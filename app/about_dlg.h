@@ -1,0 +1,21 @@
+// The version box: the program's icon, name, version and copyright line.
+#pragma once
+
+#include <QDialog>
+
+#include "ui/dialog_builder.h"
+
+namespace dz {
+
+class CAboutDlg final : public QDialog {
+  Q_OBJECT
+ public:
+  explicit CAboutDlg(QWidget* parent = nullptr);
+
+ private:
+  void OnInitDialog();
+
+  ui::DialogForm form_;
+};
+
+}  // namespace dz

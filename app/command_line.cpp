@@ -1,0 +1,46 @@
+#include "app/command_line.h"
+
+#include "res/version_block.h"
+
+namespace dz {
+
+StartOptions ParseCommandLine(std::span<const std::string_view> arguments) {
+  StartOptions options;
+  for (std::string_view argument : arguments) {
+    if (argument == "--help" || argument == "-h") {
+      options.action = StartOptions::Action::ShowHelp;
+      return options;
+    }
+    if (argument == "--version") {
+      options.action = StartOptions::Action::ShowVersion;
+      return options;
+    }
+    if (argument == "--virtual-terminal") {
+      options.virtualTerminal = true;
+      continue;
+    }
+    options.action = StartOptions::Action::Fail;
+    options.error = "unknown argument: " + std::string(argument);
+    return options;
+  }
+  return options;
+}
+
+std::string UsageText() {
+  return "Usage: dazozeda [--virtual-terminal]\n"
+         "\n"
+         "The desktop companion of the USB tension and frequency terminal.\n"
+         "\n"
+         "  --virtual-terminal  talk to the built-in virtual terminal (demo data)\n"
+         "                      instead of the terminal on USB\n"
+         "  --help              show this text and exit\n"
+         "  --version           show the program's version and exit\n";
+}
+
+std::string VersionText() {
+  const auto version =
+      res::QueryVersionString(res::ProgramVersionBlock(), "\\StringFileInfo\\041103a4\\FileVersion");
+  return "Dazozeda " + std::string(version.value_or("?"));
+}
+
+}  // namespace dz

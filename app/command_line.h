@@ -1,0 +1,25 @@
+// The program's command line. It reads nothing else: no environment, no
+// settings file. Qt-free, so tools and tests share it.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace dz {
+
+struct StartOptions {
+  enum class Action { Run, ShowHelp, ShowVersion, Fail };
+  Action action = Action::Run;
+  bool virtualTerminal = false;  // the built-in demo terminal instead of USB
+  std::string error;             // what was wrong, for Fail
+};
+
+// The arguments after the program's name.
+StartOptions ParseCommandLine(std::span<const std::string_view> arguments);
+
+std::string UsageText();
+// "Dazozeda 1.0.0.6", from the program's version block.
+std::string VersionText();
+
+}  // namespace dz

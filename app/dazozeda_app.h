@@ -1,0 +1,19 @@
+// The program's start-up: reads the command line, starts the toolkit,
+// chooses the terminal, runs the main window modally and ends with it.
+#pragma once
+
+class QApplication;
+
+namespace dz {
+
+class CDazozedaApp {
+ public:
+  // The whole program; returns the process's exit code.
+  int Run(int argc, char** argv);
+
+  // The toolkit's part of start-up, for every window of the program: fonts
+  // and their stand-ins, Qt's Japanese texts, the program's icon.
+  static void InitInstance(QApplication& application);
+};
+
+}  // namespace dz

@@ -1,0 +1,55 @@
+// The main window: the record table of the last download and the program's
+// commands. It ends the program when it closes.
+//
+// The commands of later windows (CSV export, live monitor, options) each
+// have one handler below; each is empty until its window is built.
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+#include <span>
+
+#include "records/stored_record.h"
+#include "ui/dialog_builder.h"
+#include "ui/text_table_model.h"
+#include "ui/window_context.h"
+
+class QTableView;
+
+namespace dz {
+
+class CDazozedaDlg final : public QDialog {
+  Q_OBJECT
+ public:
+  explicit CDazozedaDlg(const ui::WindowContext& context, QWidget* parent = nullptr);
+
+  // Replaces every row of the record table with the texts of the records.
+  // True if it stopped on a failure (a row that could not be added).
+  bool FillRecordTable(std::span<const StoredRecord> records, std::uint16_t count);
+
+  ui::TextTableModel& recordTableModel() { return recordModel_; }
+  QTableView* recordTable() const { return recordTable_; }
+  const ui::DialogForm& form() const { return form_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+
+ private:
+  void OnInitDialog();
+  void AddAboutToSystemMenu();
+
+  void OnDownload();   // button 1000 "データ取得"
+  void OnCsvExport();  // button 1015 "CSV出力" and menu 32771 "データ保存(&S)"
+  void OnKavo();       // button 1014 "KAVO"
+  void OnOptions();    // menu 32773 "オプション(&O)"
+  void OnAbout();      // menu 32774 "バージョン(&V)" and the system menu's item
+
+  ui::WindowContext context_;
+  ui::DialogForm form_;
+  ui::TextTableModel recordModel_;
+  QTableView* recordTable_ = nullptr;
+  bool systemMenuDone_ = false;
+};
+
+}  // namespace dz

@@ -1,0 +1,113 @@
+// Grabs the program's windows as a user sees them, without a display: the
+// real main window on the demo virtual terminal and the real message boxes,
+// driven by a timer that plays the user.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/about_dlg.h"
+#include "app/dazozeda_app.h"
+#include "app/dazozeda_dlg.h"
+#include "records/advance_dlg.h"
+#include "res/dialog_102_main_window.h"
+#include "res/dialog_135_progress_window.h"
+#include "res/menu_129_main_menu.h"
+#include "sim/demo_terminal.h"
+#include "sim/sim_usb_host.h"
+#include "ui/qt_prompts.h"
+
+namespace {
+
+bool Save(QWidget& window, const QDir& dir, const char* name) {
+  const QString path = dir.filePath(QString::fromLatin1(name));
+  const bool ok = window.grab().save(path);
+  std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: dazozeda_screenshot OUTPUT-DIR\n");
+    return 2;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int toolkitArgc = 1;
+  QApplication application(toolkitArgc, argv);
+  dz::CDazozedaApp::InitInstance(application);
+  const QDir dir(QString::fromLocal8Bit(argv[1]));
+  QDir().mkpath(dir.path());
+
+  dz::SimUsbHost host;
+  host.SetEventLogging(false);
+  auto terminal = dz::MakeDemoTerminal();
+  terminal->SetLatencyMs(8);  // slow enough to catch the bar half-way
+  host.AddDevice(terminal);
+  dz::ui::QtPrompts prompts;
+  dz::CDazozedaDlg mainWindow({host, prompts});
+
+  enum class Step { Download, Progress, CountBox, Table, About, Done };
+  Step step = Step::Download;
+  bool ok = true;
+  QTimer user;
+  user.setInterval(5);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    switch (step) {
+      case Step::Download:
+        if (!mainWindow.isVisible()) return;
+        step = Step::Progress;
+        QTimer::singleShot(0, mainWindow.form().ControlAs<QPushButton>(dz::res::main_window::kDownload),
+                           &QPushButton::click);
+        return;
+      case Step::Progress:
+        if (auto* progress = qobject_cast<dz::CAdvanceDlg*>(modal)) {
+          auto* bar = progress->findChild<QProgressBar*>(QStringLiteral("1020"));
+          if (bar->value() < bar->maximum() * 2 / 5) return;
+          ok &= Save(*progress, dir, "progress-window.png");
+          step = Step::CountBox;
+        }
+        return;
+      case Step::CountBox:
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+          ok &= Save(*box, dir, "count-message.png");
+          box->accept();
+          step = Step::Table;
+        }
+        return;
+      case Step::Table:
+        if (modal != &mainWindow || mainWindow.recordTableModel().RowCount() == 0) return;
+        mainWindow.recordTable()->selectRow(2);
+        ok &= Save(mainWindow, dir, "main-window.png");
+        step = Step::About;
+        QTimer::singleShot(0, mainWindow.form().MenuCommand(dz::res::main_menu::kVersion),
+                           &QAction::trigger);
+        return;
+      case Step::About:
+        if (auto* about = qobject_cast<dz::CAboutDlg*>(modal)) {
+          ok &= Save(*about, dir, "version-box.png");
+          about->accept();
+          step = Step::Done;
+        }
+        return;
+      case Step::Done:
+        if (modal == &mainWindow) mainWindow.accept();
+        return;
+    }
+  });
+  user.start();
+  QTimer::singleShot(20000, [&] {
+    std::fprintf(stderr, "dazozeda_screenshot: timed out\n");
+    ok = false;
+    QApplication::exit(1);
+  });
+  mainWindow.exec();
+  return ok && step == Step::Done ? 0 : 1;
+}
