@@ -36,11 +36,13 @@ class CAdvanceDlg final : public QDialog {
     return std::span<const StoredRecord>(buffer_.records).first(buffer_.recordCount);
   }
 
+  // A dialog's cancel (Escape, a close request) does nothing here.
+  void reject() override;
+
  protected:
   void showEvent(QShowEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void reject() override;
 
  private:
   class WindowSink;

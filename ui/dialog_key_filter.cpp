@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
 
 namespace dz::ui {
@@ -12,7 +13,14 @@ DialogKeyFilter::DialogKeyFilter(QWidget& window) : QObject(&window), window_(&w
   QCoreApplication::instance()->installEventFilter(this);
 }
 
-void DialogKeyFilter::Install(QWidget& window) { new DialogKeyFilter(window); }
+void DialogKeyFilter::Install(QWidget& window) {
+  new DialogKeyFilter(window);
+  // Enter presses nothing here, so no button may look as if it would: only
+  // the template's own default button keeps that look.
+  for (QPushButton* button : window.findChildren<QPushButton*>()) {
+    if (!button->isDefault()) button->setAutoDefault(false);
+  }
+}
 
 bool DialogKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;

@@ -13,7 +13,8 @@ class DialogKeyFilter final : public QObject {
   Q_OBJECT
  public:
   // Filters the keys of `window` and every widget in it, for as long as the
-  // window exists (the filter is its child).
+  // window exists (the filter is its child). Call after the window's
+  // controls are built: the buttons stop taking the default look on focus.
   static void Install(QWidget& window);
 
  protected:

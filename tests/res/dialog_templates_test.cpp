@@ -1,0 +1,80 @@
+// The templates as data: what a builder or a reader relies on.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "res/dialog_100_version_box.h"
+#include "res/dialog_102_main_window.h"
+#include "res/dialog_135_progress_window.h"
+#include "res/icon_128.h"
+#include "res/menu_129_main_menu.h"
+
+namespace dz::res {
+namespace {
+
+const DialogTemplate* const kTemplates[] = {&kVersionBoxTemplate, &kMainWindowTemplate,
+                                            &kProgressWindowTemplate};
+
+TEST(DialogTemplates, EveryControlIdIsUniqueAndEveryControlLiesInsideItsDialog) {
+  for (const DialogTemplate* dialog : kTemplates) {
+    std::set<int> ids;
+    for (const ControlTemplate& c : dialog->controls) {
+      if (c.id != kNoControlId) {
+        EXPECT_TRUE(ids.insert(c.id).second) << dialog->id << ": " << c.id;
+      }
+      EXPECT_GE(c.x, 0);
+      EXPECT_GE(c.y, 0);
+      EXPECT_LE(c.x + c.width, dialog->width) << dialog->id << ": " << c.id << " " << c.text;
+      EXPECT_LE(c.y + c.height, dialog->height) << dialog->id << ": " << c.id << " " << c.text;
+    }
+  }
+}
+
+TEST(DialogTemplates, TextsOnTheSameLineDoNotOverlap) {
+  for (const DialogTemplate* dialog : kTemplates) {
+    const auto& controls = dialog->controls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      for (std::size_t j = i + 1; j < controls.size(); ++j) {
+        const ControlTemplate& a = controls[i];
+        const ControlTemplate& b = controls[j];
+        const bool across = a.x < b.x + b.width && b.x < a.x + a.width;
+        const bool down = a.y < b.y + b.height && b.y < a.y + a.height;
+        EXPECT_FALSE(across && down) << dialog->id << ": \"" << a.text << "\" and \"" << b.text << "\"";
+      }
+    }
+  }
+}
+
+TEST(DialogTemplates, StylesAreThoseOfTheirWindows) {
+  EXPECT_EQ(kMainWindowTemplate.style, 0x90C800C0u);
+  EXPECT_EQ(kMainWindowTemplate.exStyle, 0x00040000u);
+  EXPECT_EQ(kMainWindowTemplate.menu, 129);
+  EXPECT_EQ(kVersionBoxTemplate.style, 0x80C800C0u);
+  EXPECT_EQ(kProgressWindowTemplate.style, 0x80080048u);
+  EXPECT_TRUE(kProgressWindowTemplate.caption.empty());
+}
+
+TEST(MainMenu, HoldsItsFourCommandsInOrder) {
+  std::vector<int> ids;
+  for (const MenuPopup& popup : kMainMenu.popups) {
+    for (const MenuCommand& command : popup.commands) ids.push_back(command.id);
+  }
+  EXPECT_EQ(ids, (std::vector<int>{32771, 1, 32773, 32774}));
+}
+
+TEST(ProgramIcon, IsARoundedTileWithSeeThroughCorners) {
+  const IconImage& icon = ProgramIcon();
+  auto opaque = [&](int x, int y) { return icon.opaque[static_cast<std::size_t>(y * 32 + x)] != 0; };
+  EXPECT_FALSE(opaque(0, 0));
+  EXPECT_FALSE(opaque(31, 31));
+  EXPECT_TRUE(opaque(16, 16));
+  EXPECT_TRUE(opaque(16, 2));
+  std::set<std::array<std::uint8_t, 3>> colours;
+  for (std::size_t i = 0; i < icon.opaque.size(); ++i) {
+    if (icon.opaque[i]) colours.insert({icon.rgb[i * 3], icon.rgb[i * 3 + 1], icon.rgb[i * 3 + 2]});
+  }
+  EXPECT_GT(colours.size(), 10u) << "a drawing, not a flat tile";
+}
+
+}  // namespace
+}  // namespace dz::res

@@ -1,0 +1,63 @@
+#include "app/about_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "res/dialog_100_version_box.h"
+#include "ui/prompts.h"
+#include "windows/window_test_support.h"
+
+namespace dz {
+namespace {
+
+TEST(AboutBox, ShowsTheVersionFromTheVersionBlock) {
+  CAboutDlg about;
+  EXPECT_EQ(about.windowTitle(), ui::FromUtf8("バージョン情報"));
+  EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("1013"))->text(), QStringLiteral("Version 1.0.0.6"));
+  QStringList texts;
+  for (QLabel* label : about.findChildren<QLabel*>()) {
+    if (!label->text().isEmpty()) texts << label->text();
+  }
+  EXPECT_TRUE(texts.contains(ui::FromUtf8("Nerioアプリケーション")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Copyright (C) Dazozeda developers")));
+  const QLabel* icon = nullptr;
+  for (QLabel* label : about.findChildren<QLabel*>()) {
+    if (!label->pixmap().isNull()) icon = label;
+  }
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->pixmap().size(), QSize(32, 32));
+  auto* ok = about.findChild<QPushButton*>(QStringLiteral("1"));
+  EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+  EXPECT_TRUE(ok->isDefault());
+}
+
+// The version box keeps the platform's keys: OK, Enter, Escape and the
+// close box all end it.
+TEST(AboutBox, EndsByOkEnterEscapeAndTheCloseBox) {
+  struct Case {
+    const char* name;
+    std::function<void(CAboutDlg&)> act;
+    int result;
+  } cases[] = {
+      {"OK", [](CAboutDlg& d) { QTest::mouseClick(d.findChild<QPushButton*>("1"), Qt::LeftButton); },
+       QDialog::Accepted},
+      {"Enter", [](CAboutDlg& d) { QTest::keyClick(&d, Qt::Key_Return); }, QDialog::Accepted},
+      {"Escape", [](CAboutDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }, QDialog::Rejected},
+      {"CloseBox", [](CAboutDlg& d) { d.close(); }, QDialog::Rejected},
+  };
+  for (const Case& c : cases) {
+    CAboutDlg about;
+    test::User user([&] {
+      if (test::ActiveModal<CAboutDlg>() != &about) return false;
+      c.act(about);
+      return true;
+    });
+    EXPECT_EQ(about.exec(), c.result) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace dz

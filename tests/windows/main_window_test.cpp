@@ -1,0 +1,305 @@
+// The main window driven as a user drives it: real widgets, offscreen, the
+// in-process virtual terminal, and scripted prompts in place of the boxes.
+#include "app/dazozeda_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest/QTest>
+
+#include "app/about_dlg.h"
+#include "records/advance_dlg.h"
+#include "records/record_columns.h"
+#include "res/dialog_102_main_window.h"
+#include "res/menu_129_main_menu.h"
+#include "sim/sim_usb_host.h"
+#include "ui/scripted_prompts.h"
+#include "windows/window_test_support.h"
+
+namespace dz {
+namespace {
+
+namespace mw = res::main_window;
+namespace mm = res::main_menu;
+using ui::RecordedMessage;
+
+QString Utf8(std::string_view text) { return ui::FromUtf8(text); }
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() {
+    host.SetEventLogging(false);
+    window = std::make_unique<CDazozedaDlg>(ui::WindowContext{host, prompts});
+    window->show();
+  }
+
+  std::shared_ptr<VirtualTerminal> Plug(std::size_t records) {
+    auto terminal = std::make_shared<VirtualTerminal>();
+    terminal->SetRecords(test::DemoRecords(records));
+    host.AddDevice(terminal);
+    return terminal;
+  }
+
+  QPushButton* Button(int id) const { return window->form().ControlAs<QPushButton>(id); }
+  const ui::TextTableModel& Table() const { return window->recordTableModel(); }
+
+  // Clicks "データ取得"; returns once the download, its count message and
+  // the table fill are over.
+  void Download() { QTest::mouseClick(Button(mw::kDownload), Qt::LeftButton); }
+
+  std::string Cell(int row, int column) const { return std::string(Table().Cell(row, column)); }
+
+  SimUsbHost host;
+  ui::ScriptedPrompts prompts;
+  std::unique_ptr<CDazozedaDlg> window;
+};
+
+TEST_F(MainWindowTest, OpensWithItsCaptionMenuButtonsAndAnEmptyTableOfThirteenColumns) {
+  EXPECT_EQ(window->windowTitle(), Utf8("Nerio アプリケーション"));
+  EXPECT_EQ(Button(mw::kDownload)->text(), Utf8("データ取得"));
+  EXPECT_EQ(Button(mw::kCsvExport)->text(), Utf8("CSV出力"));
+  EXPECT_EQ(Button(mw::kKavo)->text(), Utf8("KAVO"));
+  for (int id : {mw::kDownload, mw::kCsvExport, mw::kKavo}) {
+    EXPECT_FALSE(Button(id)->isDefault()) << id;
+  }
+
+  QStringList menus;
+  for (QAction* menu : window->form().menuBar()->actions()) menus << menu->text();
+  EXPECT_EQ(menus, (QStringList{Utf8("ファイル(&F)"), Utf8("ツール(&T)"), Utf8("ヘルプ(&H)")}));
+  EXPECT_EQ(window->form().MenuCommand(mm::kSaveData)->text(), Utf8("データ保存(&S)"));
+  EXPECT_EQ(window->form().MenuCommand(mm::kExit)->text(), Utf8("終了(&X)"));
+  EXPECT_EQ(window->form().MenuCommand(mm::kOptions)->text(), Utf8("オプション(&O)"));
+  EXPECT_EQ(window->form().MenuCommand(mm::kVersion)->text(), Utf8("バージョン(&V)"));
+
+  QTableView* table = window->recordTable();
+  ASSERT_EQ(table->model()->columnCount(), 13);
+  for (int i = 0; i < 13; ++i) {
+    const ColumnSpec& column = RecordColumns[static_cast<std::size_t>(i)];
+    EXPECT_EQ(table->model()->headerData(i, Qt::Horizontal).toString(), Utf8(column.title)) << i;
+    EXPECT_EQ(table->horizontalHeader()->sectionSize(i), column.width) << i;
+    EXPECT_EQ(table->horizontalHeader()->visualIndex(i), i);
+  }
+  EXPECT_EQ(table->model()->rowCount(), 0);
+  EXPECT_TRUE(table->showGrid());
+  EXPECT_EQ(table->selectionBehavior(), QAbstractItemView::SelectRows);
+  EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_EQ(window->focusWidget(), Button(mw::kDownload)) << "the first tab stop";
+}
+
+TEST_F(MainWindowTest, ADownloadOfTenRecordsShowsTheCountThenFillsTheTable) {
+  host.UseVirtualClock();
+  auto terminal = Plug(10);
+  const std::vector<StoredRecord> old = test::DemoRecords(3, 99);
+  window->FillRecordTable(old, 3);
+  const std::string oldFirstRow = Cell(0, 6);
+
+  int rowsBehindTheBox = -1;
+  std::string firstRowBehindTheBox;
+  prompts.onMessage = [&](const RecordedMessage&) {
+    rowsBehindTheBox = Table().RowCount();
+    firstRowBehindTheBox = Cell(0, 6);
+  };
+  Download();
+
+  ASSERT_EQ(prompts.messages().size(), 1u);
+  const RecordedMessage& box = prompts.messages()[0];
+  EXPECT_EQ(box.text, Utf8("10件取得しました。"));
+  EXPECT_EQ(box.caption, Utf8("USB通信"));
+  EXPECT_EQ(box.icon, MessageIcon::None);
+  EXPECT_EQ(box.buttons, ui::PromptButtons::Ok);
+  EXPECT_EQ(box.owner, window.get());
+  EXPECT_EQ(rowsBehindTheBox, 3) << "the table is filled only after the box is closed";
+  EXPECT_EQ(firstRowBehindTheBox, oldFirstRow);
+
+  ASSERT_EQ(Table().RowCount(), 10);
+  const auto records = terminal->Records();
+  for (int row = 0; row < 10; ++row) {
+    EXPECT_EQ(Cell(row, 0), std::to_string(row + 1));
+    const RecordRow texts = FormatRecordRow(records[static_cast<std::size_t>(row)]);
+    for (int column = 0; column < 13; ++column) {
+      EXPECT_EQ(Cell(row, column), texts[static_cast<std::size_t>(column)]) << row << "," << column;
+    }
+  }
+  EXPECT_EQ(window->recordTable()->model()->index(9, 6).data().toString().toStdString(), Cell(9, 6));
+}
+
+TEST_F(MainWindowTest, ASecondDownloadReplacesTheRows) {
+  host.UseVirtualClock();
+  auto terminal = Plug(10);
+  Download();
+  ASSERT_EQ(Table().RowCount(), 10);
+  terminal->SetRecords(test::DemoRecords(4, 5));
+  Download();
+  ASSERT_EQ(prompts.messages().size(), 2u);
+  EXPECT_EQ(prompts.messages()[1].text, Utf8("4件取得しました。"));
+  ASSERT_EQ(Table().RowCount(), 4);
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(Cell(row, 0), std::to_string(row + 1));
+  EXPECT_EQ(Cell(0, 6), FormatRecordRow(terminal->Records()[0])[6]);
+}
+
+// A download that reads nothing: the worker's own message over the progress
+// window (if any), then the count of 0 over the main window, then an empty
+// table even though it held rows.
+struct NothingReadCase {
+  const char* name;
+  std::function<void(SimUsbHost&)> setUp;
+  std::optional<Message> workerMessage;
+};
+
+class NothingRead : public MainWindowTest, public ::testing::WithParamInterface<NothingReadCase> {};
+
+TEST_P(NothingRead, ReportsZeroAndEmptiesTheTable) {
+  host.UseVirtualClock();
+  GetParam().setUp(host);
+  window->FillRecordTable(test::DemoRecords(6), 6);
+  bool progressWindowOpenAtTheCount = true;
+  prompts.onMessage = [&](const RecordedMessage& box) {
+    if (box.owner == window.get()) {
+      auto* progress = window->findChild<CAdvanceDlg*>();
+      progressWindowOpenAtTheCount = progress != nullptr && progress->isVisible();
+    }
+  };
+  Download();
+
+  const auto& boxes = prompts.messages();
+  ASSERT_EQ(boxes.size(), GetParam().workerMessage ? 2u : 1u);
+  if (GetParam().workerMessage) {
+    const RecordedMessage& failure = boxes[0];
+    EXPECT_EQ(failure.text, Utf8(GetParam().workerMessage->text));
+    EXPECT_EQ(failure.caption, Utf8("USB通信"));
+    EXPECT_EQ(failure.icon, MessageIcon::Error);
+    EXPECT_EQ(failure.buttons, ui::PromptButtons::Ok);
+    EXPECT_EQ(failure.ownerClass, QStringLiteral("dz::CAdvanceDlg")) << "over the progress window";
+    EXPECT_TRUE(failure.ownerVisible);
+  }
+  const RecordedMessage& count = boxes.back();
+  EXPECT_EQ(count.text, Utf8("0件取得しました。"));
+  EXPECT_EQ(count.caption, Utf8("USB通信"));
+  EXPECT_EQ(count.owner, window.get());
+  EXPECT_FALSE(progressWindowOpenAtTheCount);
+  EXPECT_EQ(Table().RowCount(), 0);
+}
+
+const NothingReadCase kNothingReadCases[] = {
+    {"NoTerminal", [](SimUsbHost&) {}, messages::kConnectFailed},
+    {"FailedCount",
+     [](SimUsbHost& host) {
+       auto terminal = std::make_shared<VirtualTerminal>();
+       terminal->SetRecords(test::DemoRecords(10));
+       terminal->AddFault({CommandCode::GetRecordCount, 1, FaultReply::None});
+       host.AddDevice(terminal);
+     },
+     messages::kCommandFailed},
+    {"CountZeroAndTheFirstReadRefused",
+     [](SimUsbHost& host) { host.AddDevice(std::make_shared<VirtualTerminal>()); }, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, NothingRead, ::testing::ValuesIn(kNothingReadCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(MainWindowTest, ACountOfZeroWithARefusedFirstReadSendsNoProgress) {
+  host.UseVirtualClock();
+  host.AddDevice(std::make_shared<VirtualTerminal>());
+  int minimum = -1, maximum = -1, value = -1;
+  prompts.onMessage = [&](const RecordedMessage&) {
+    auto* bar = window->findChild<CAdvanceDlg*>()->findChild<QProgressBar*>(QStringLiteral("1020"));
+    minimum = bar->minimum();
+    maximum = bar->maximum();
+    value = bar->value();
+  };
+  Download();
+  EXPECT_EQ(minimum, 0);
+  EXPECT_EQ(maximum, 499) << "the first range stands";
+  EXPECT_EQ(value, 0);
+}
+
+TEST_F(MainWindowTest, ATerminalWithMoreThan500RecordsGivesThe500First) {
+  host.UseVirtualClock();
+  Plug(600);
+  Download();
+  EXPECT_EQ(prompts.messages().back().text, Utf8("500件取得しました。"));
+  ASSERT_EQ(Table().RowCount(), 500);
+  EXPECT_EQ(Cell(499, 0), "500");
+}
+
+TEST_F(MainWindowTest, CancellingWhileIndex4IsReadKeepsFiveRecords) {
+  auto terminal = Plug(20);
+  terminal->SetLatencyMs(150);  // real time: the click lands during a read
+  int clicks = 0;
+  test::User user([&] {
+    auto* progress = test::ActiveModal<CAdvanceDlg>();
+    if (progress == nullptr || terminal->FramesHandled() < 6) return false;  // count + index 0..4
+    auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("1"));
+    EXPECT_EQ(cancel->text(), Utf8("中止"));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTest::mouseClick(cancel, Qt::LeftButton);  // a second press changes nothing more
+    clicks = 2;
+    return true;
+  });
+  Download();
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(prompts.messages().back().text, Utf8("5件取得しました。"));
+  EXPECT_EQ(Table().RowCount(), 5);
+  EXPECT_EQ(terminal->FramesHandled(), 6u);
+}
+
+TEST_F(MainWindowTest, EnterAndEscapeDoNothing) {
+  host.UseVirtualClock();
+  Plug(3);
+  for (QWidget* target : {static_cast<QWidget*>(Button(mw::kDownload)),
+                          static_cast<QWidget*>(window->recordTable())}) {
+    target->setFocus();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+      QTest::keyClick(target, key);
+      EXPECT_TRUE(window->isVisible()) << key;
+    }
+  }
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(prompts.messages().empty()) << "Enter pressed no button";
+  EXPECT_EQ(Table().RowCount(), 0);
+
+  QTest::keyClick(Button(mw::kDownload), Qt::Key_Space);  // the space bar still presses it
+  EXPECT_EQ(Table().RowCount(), 3);
+}
+
+TEST_F(MainWindowTest, ExitAndTheCloseBoxEndTheModalRun) {
+  window->hide();
+  QTimer::singleShot(0, window->form().MenuCommand(mm::kExit), &QAction::trigger);
+  EXPECT_EQ(window->exec(), QDialog::Accepted);
+  QTimer::singleShot(0, window.get(), &QWidget::close);
+  EXPECT_EQ(window->exec(), QDialog::Rejected);
+}
+
+TEST_F(MainWindowTest, TheCommandsOfLaterWindowsDoNothingYet) {
+  QTest::mouseClick(Button(mw::kCsvExport), Qt::LeftButton);
+  QTest::mouseClick(Button(mw::kKavo), Qt::LeftButton);
+  window->form().MenuCommand(mm::kSaveData)->trigger();
+  window->form().MenuCommand(mm::kOptions)->trigger();
+  EXPECT_TRUE(prompts.messages().empty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, VersionOpensTheVersionBox) {
+  QString shown;
+  test::User user([&] {
+    auto* about = test::ActiveModal<CAboutDlg>();
+    if (about == nullptr) return false;
+    shown = about->findChild<QLabel*>(QStringLiteral("1013"))->text();
+    about->accept();
+    return true;
+  });
+  window->form().MenuCommand(mm::kVersion)->trigger();
+  EXPECT_TRUE(user.done());
+  EXPECT_EQ(shown, QStringLiteral("Version 1.0.0.6"));
+}
+
+}  // namespace
+}  // namespace dz
