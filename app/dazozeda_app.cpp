@@ -17,17 +17,14 @@
 #include "ui/qt_prompts.h"
 
 namespace dz {
-namespace {
 
-std::unique_ptr<UsbHost> MakeUsbHost(const StartOptions& options) {
+std::unique_ptr<UsbHost> CDazozedaApp::MakeUsbHost(const StartOptions& options) {
   if (!options.virtualTerminal) return MakePlatformUsbHost();
   auto host = std::make_unique<SimUsbHost>();
   host->SetEventLogging(false);  // a long session would only pile them up
   host->AddDevice(MakeDemoTerminal());
   return host;
 }
-
-}  // namespace
 
 void CDazozedaApp::InitInstance(QApplication& application) {
   ui::InstallFontSubstitutes();

@@ -2,6 +2,11 @@
 // chooses the terminal, runs the main window modally and ends with it.
 #pragma once
 
+#include <memory>
+
+#include "app/command_line.h"
+#include "link/usb_host.h"
+
 class QApplication;
 
 namespace dz {
@@ -14,6 +19,10 @@ class CDazozedaApp {
   // The toolkit's part of start-up, for every window of the program: fonts
   // and their stand-ins, Qt's Japanese texts, the program's icon.
   static void InitInstance(QApplication& application);
+
+  // The terminal's side: the platform's USB host, or with --virtual-terminal
+  // the demo virtual terminal in this process.
+  static std::unique_ptr<UsbHost> MakeUsbHost(const StartOptions& options);
 };
 
 }  // namespace dz

@@ -65,7 +65,7 @@ IconImage Draw() {
       // Two bridges: small triangles the span rests on.
       for (double bx : {7.0, 25.0}) {
         const double dx = std::abs(px - bx);
-        if (py >= 16.0 && py <= 24.0 && dx <= (py - 16.0) * 0.45 + 0.8) c = kBridge;
+        if (py >= 16.0 && py <= 23.0 && dx <= (py - 16.0) * 0.3 + 0.6) c = kBridge;
       }
 
       image.opaque[at] = 1;

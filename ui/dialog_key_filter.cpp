@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QWidget>
 
@@ -25,6 +26,8 @@ void DialogKeyFilter::Install(QWidget& window) {
 bool DialogKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
   if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != window_) return false;
+  // The menu bar's own keyboard mode (after Alt) is the menu's, not the dialog's.
+  if (qobject_cast<QMenuBar*>(watched) != nullptr) return false;
   switch (static_cast<QKeyEvent*>(event)->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

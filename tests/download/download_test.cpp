@@ -111,6 +111,7 @@ struct EndCase {
   std::vector<std::string_view> messages;
   std::uint16_t count;
   std::optional<ProgressReport> lastProgress;
+  friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DownloadEnds : public DownloadTest, public ::testing::WithParamInterface<EndCase> {};

@@ -150,6 +150,7 @@ struct NothingReadCase {
   const char* name;
   std::function<void(SimUsbHost&)> setUp;
   std::optional<Message> workerMessage;
+  friend void PrintTo(const NothingReadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NothingRead : public MainWindowTest, public ::testing::WithParamInterface<NothingReadCase> {};
