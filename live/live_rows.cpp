@@ -1,9 +1,9 @@
 #include "live/live_rows.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
-#include "records/number_text.h"
 
 namespace dz {
 namespace {
@@ -52,20 +52,24 @@ LiveGrade LiveRowStore::Grade(std::size_t row) const {
 }
 
 std::string LiveRowStore::CellText(std::size_t row, std::size_t column) const {
-  std::string text;
-  AppendCell(row, column, text);
-  return text;
+  std::string scratch;
+  return std::string(Cell(row, column, scratch));
 }
 
-void LiveRowStore::AppendCell(std::size_t row, std::size_t column, std::string& out) const {
-  if (row >= size_) return;
+std::string_view LiveRowStore::Cell(std::size_t row, std::size_t column, std::string& scratch) const {
+  if (row >= size_) return {};
   const Row& r = At(row);
   switch (column) {
-    case kNumber: AppendPaddedDecimal(out, static_cast<std::int64_t>(row) + 1, 0); break;
-    case kTension: out += TextOf(r.tension); break;
-    case kFrequency: out += TextOf(r.frequency); break;
-    case kGrade: out += GradeText(r.grade); break;
-    default: break;
+    case kNumber: {
+      char digits[24];
+      const auto end = std::to_chars(digits, digits + sizeof digits, row + 1).ptr;
+      scratch.assign(digits, end);
+      return scratch;
+    }
+    case kTension: return TextOf(r.tension);
+    case kFrequency: return TextOf(r.frequency);
+    case kGrade: return GradeText(r.grade);
+    default: return {};
   }
 }
 

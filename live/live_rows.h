@@ -36,9 +36,9 @@ class LiveRowStore final : public RowSource {
   // The text of a cell, for a table model ("" past the last row or column).
   std::string CellText(std::size_t row, std::size_t column) const;
 
-  // RowSource, for the CSV writer.
+  // RowSource, for the CSV writer and a table model.
   std::size_t RowCount() const override { return size_; }
-  void AppendCell(std::size_t row, std::size_t column, std::string& out) const override;
+  std::string_view Cell(std::size_t row, std::size_t column, std::string& scratch) const override;
 
   // Bytes allocated for rows (not counting the block table).
   std::size_t BytesAllocated() const { return blocks_.size() * kRowsPerBlock * sizeof(Row); }

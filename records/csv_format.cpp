@@ -3,7 +3,15 @@
 namespace dz {
 namespace {
 
-constexpr std::string_view kNeedsQuotes = ",\"\r\n";
+// Every byte that needs quoting lies below '-', so most bytes cost one test.
+constexpr bool NeedsQuotes(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < '-' && (c == ',' || c == '"' || c == '\r' || c == '\n')) {
+      return true;
+    }
+  }
+  return false;
+}
 
 void AppendQuoted(std::string& out, std::string_view text) {
   out.push_back('"');
@@ -14,37 +22,31 @@ void AppendQuoted(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-}  // namespace
-
-void AppendCsvField(std::string& out, std::string_view text) {
-  if (text.find_first_of(kNeedsQuotes) == std::string_view::npos) {
-    out += text;
-  } else {
+inline void AppendField(std::string& out, std::string_view text) {
+  if (NeedsQuotes(text)) {
     AppendQuoted(out, text);
+  } else {
+    out.append(text);
   }
   out.push_back(',');
 }
 
+}  // namespace
+
+void AppendCsvField(std::string& out, std::string_view text) { AppendField(out, text); }
+
 void AppendCsvHeader(std::string& out, ColumnTable columns) {
   for (const ColumnSpec& column : columns) AppendCsvField(out, column.title);
-  out += kCsvLineEnd;
+  out.append(kCsvLineEnd);
 }
 
 void AppendCsvRow(std::string& out, const RowSource& rows, std::size_t row,
                   std::size_t columnCount) {
+  std::string scratch;
   for (std::size_t column = 0; column < columnCount; ++column) {
-    // The cell goes straight into the output; the rare one that needs
-    // quotes is taken out again and written quoted.
-    const std::size_t start = out.size();
-    rows.AppendCell(row, column, out);
-    if (std::string_view(out).substr(start).find_first_of(kNeedsQuotes) != std::string_view::npos) {
-      const std::string cell = out.substr(start);
-      out.resize(start);
-      AppendQuoted(out, cell);
-    }
-    out.push_back(',');
+    AppendField(out, rows.Cell(row, column, scratch));
   }
-  out += kCsvLineEnd;
+  out.append(kCsvLineEnd);
 }
 
 }  // namespace dz

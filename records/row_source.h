@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "records/stored_record.h"
 
@@ -15,9 +16,11 @@ class RowSource {
  public:
   virtual ~RowSource() = default;
   virtual std::size_t RowCount() const = 0;
-  // Appends the bytes of one cell as the list holds them; a cell the row
-  // has no text for (or a column past its last) appends nothing.
-  virtual void AppendCell(std::size_t row, std::size_t column, std::string& out) const = 0;
+  // The bytes of one cell as the list holds them: a view of the list's own
+  // bytes, or of `scratch` where the text is made on demand (and valid
+  // until `scratch` changes). Empty for a cell the row has no text for, or
+  // a row or column past the last.
+  virtual std::string_view Cell(std::size_t row, std::size_t column, std::string& scratch) const = 0;
 };
 
 // The record table's rows held as their thirteen texts.
@@ -25,8 +28,9 @@ class RecordRowSource final : public RowSource {
  public:
   explicit RecordRowSource(std::span<const RecordRow> rows) : rows_(rows) {}
   std::size_t RowCount() const override { return rows_.size(); }
-  void AppendCell(std::size_t row, std::size_t column, std::string& out) const override {
-    if (row < rows_.size() && column < rows_[row].size()) out += rows_[row][column];
+  std::string_view Cell(std::size_t row, std::size_t column, std::string&) const override {
+    if (row < rows_.size() && column < rows_[row].size()) return rows_[row][column];
+    return {};
   }
 
  private:

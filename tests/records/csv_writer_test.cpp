@@ -112,9 +112,12 @@ TEST_F(CsvWriterTest, AReadOnlyFileCannotBeCreated) {
 // The platform's calls with one of them failing.
 class FailingCalls final : public SystemFileCalls {
  public:
-  enum class Step { Write, Sync, Close, Rename };
+  enum class Step { Create, Write, Sync, Close, Rename };
   explicit FailingCalls(Step step) : step_(step) {}
 
+  Handle CreateNew(const fs::path& file, const fs::path& like) override {
+    return step_ == Step::Create ? kNoHandle : SystemFileCalls::CreateNew(file, like);
+  }
   bool Write(Handle file, std::string_view bytes) override {
     if (step_ != Step::Write) return SystemFileCalls::Write(file, bytes);
     SystemFileCalls::Write(file, bytes.substr(0, bytes.size() / 2));  // a disk that ran full
@@ -132,6 +135,15 @@ class FailingCalls final : public SystemFileCalls {
  private:
   Step step_;
 };
+
+TEST_F(CsvWriterTest, AFolderThatTakesNoNewFileCannotBeCreated) {
+  const fs::path target = folder_ / "old.csv";
+  WriteAll(target, kOldContent);
+  FailingCalls calls(FailingCalls::Step::Create);
+  EXPECT_EQ(WriteCsvFile(target, kColumns, rows_, calls), FileWriteStatus::CannotCreate);
+  EXPECT_EQ(ReadAll(target), kOldContent);
+  EXPECT_EQ(Names(), std::vector<std::string>{"old.csv"});
+}
 
 TEST_F(CsvWriterTest, AFailureWhileWritingKeepsTheOldFileWholeAndLeavesNoTemporaryFile) {
   using Step = FailingCalls::Step;

@@ -19,8 +19,9 @@ class TableRows final : public RowSource {
     return table;
   }
   std::size_t RowCount() const override { return rows_.size(); }
-  void AppendCell(std::size_t row, std::size_t column, std::string& out) const override {
-    if (row < rows_.size() && column < rows_[row].size()) out += rows_[row][column];
+  std::string_view Cell(std::size_t row, std::size_t column, std::string&) const override {
+    if (row < rows_.size() && column < rows_[row].size()) return rows_[row][column];
+    return {};
   }
 
  private:
