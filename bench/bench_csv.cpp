@@ -5,6 +5,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -88,11 +89,45 @@ void PlainWrite(benchmark::State& state, bool sync) {
 }
 
 void BM_PlainBufferedWrite1M(benchmark::State& state) { PlainWrite(state, false); }
+
+// The three, taking turns within each iteration, so that a busy machine
+// weighs on all alike: the ratios of the export to the plain write.
+void BM_ExportBesidePlainWrite1M(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const LiveRowStore& rows = MillionRows();
+  std::string bytes;
+  AppendCsvHeader(bytes, LiveColumns);
+  for (std::size_t i = 0; i < rows.RowCount(); ++i) AppendCsvRow(bytes, rows, i, LiveColumns.size());
+  const fs::path exported = Target("export.csv");
+  const fs::path plain = Target("plain.csv");
+  Clock::duration exportTime{}, plainTime{}, plainSyncTime{};
+  for (auto _ : state) {
+    auto start = Clock::now();
+    WriteCsvFile(exported, LiveColumns, rows);
+    exportTime += Clock::now() - start;
+    for (bool sync : {false, true}) {
+      start = Clock::now();
+      std::FILE* file = std::fopen(plain.c_str(), "wb");
+      std::fwrite(bytes.data(), 1, bytes.size(), file);
+      if (sync) {
+        std::fflush(file);
+        ::fsync(::fileno(file));
+      }
+      std::fclose(file);
+      (sync ? plainSyncTime : plainTime) += Clock::now() - start;
+    }
+  }
+  state.counters["export_to_plain"] = static_cast<double>(exportTime.count()) / static_cast<double>(plainTime.count());
+  state.counters["export_to_plain_synced"] =
+      static_cast<double>(exportTime.count()) / static_cast<double>(plainSyncTime.count());
+  fs::remove_all(exported.parent_path());
+}
 void BM_PlainBufferedWriteAndSync1M(benchmark::State& state) { PlainWrite(state, true); }
 
 BENCHMARK(BM_ExportLiveRows1M)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlainBufferedWrite1M)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlainBufferedWriteAndSync1M)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ExportBesidePlainWrite1M)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 
 long ResidentBytes() {
   std::ifstream statm("/proc/self/statm");

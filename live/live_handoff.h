@@ -17,7 +17,8 @@
 
 namespace dz {
 
-// `onPacket` and `onOpenFailed` run on the window thread.
+// `onPacket` and `onOpenFailed` run on the window thread. `stop` must outlive
+// the sinks: keep both in the run's shared state.
 LiveReaderSinks HandoffSinks(std::shared_ptr<WindowHandoff> handoff, const StopFlag& stop,
                              std::function<void(const LivePacket&)> onPacket,
                              std::function<void()> onOpenFailed);
