@@ -1,0 +1,37 @@
+// Grading a live measurement against the live monitor's two limits.
+//
+// Values and limits are tenths of the unit (0.1 N or 0.1 Hz); -1 stands for
+// a field without a number. The tests run in a fixed order: both limits 0
+// means no limit ("----"); the graded value -1 gives "----"; below the lower
+// limit "LOW"; above the upper limit "HIGH"; else "GOOD". Both limits are
+// inclusive, and 0 means "not set" only when both are 0.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "live/live_packet.h"
+
+namespace dz {
+
+// Kept as a one-byte code in the live rows; the text is GradeText's.
+enum class LiveGrade : std::uint8_t { None, Good, Low, High };
+
+// The value of a field from which no number could be read.
+inline constexpr std::int32_t kNoLiveValue = -1;
+
+// "----", "GOOD", "LOW", "HIGH".
+std::string_view GradeText(LiveGrade grade);
+
+// `basis` 0 grades the tension, any other value the frequency.
+LiveGrade JudgeLive(std::int32_t basis, std::int32_t tension, std::int32_t frequency,
+                    std::int32_t upper, std::int32_t lower);
+
+// A field's value in tenths (ParseTenths), or kNoLiveValue without a number.
+std::int32_t LiveValue(std::string_view field);
+
+// Both fields' values, then JudgeLive: what the window does for each packet.
+LiveGrade GradeLivePacket(const LivePacket& packet, std::int32_t basis, std::int32_t upper,
+                          std::int32_t lower);
+
+}  // namespace dz
