@@ -286,10 +286,13 @@ TEST_F(EmulatedBusTest, TransferPushedWhileAReadWaitsArrives) {
   ASSERT_TRUE(connection.Open());
 
   const Bytes packet{'1', '2', '3', '.', '4', ' ', '8', '5', '.', '0'};
+  const int readsBefore = bus.Counters(device).bulkReads;
   std::thread pusher([&] {
     // Push only once the read's URB is waiting on the bus.
-    const int before = bus.Counters(device).bulkReads;
-    while (bus.Counters(device).bulkReads == before) std::this_thread::sleep_for(milliseconds(1));
+    const auto start = Clock::now();
+    while (bus.Counters(device).bulkReads == readsBefore && Since(start) < milliseconds(2000)) {
+      std::this_thread::sleep_for(milliseconds(1));
+    }
     std::this_thread::sleep_for(milliseconds(20));
     bus.QueueTransfer(device, packet);
   });
@@ -336,7 +339,10 @@ TEST_F(EmulatedBusTest, UnplugDuringALoopOfCommandsFailsTheNextCommand) {
 
   std::atomic<bool> unplugged{false};
   std::thread unplugger([&] {
-    while (terminal->FramesHandled() < 20) std::this_thread::sleep_for(milliseconds(1));
+    const auto start = Clock::now();
+    while (terminal->FramesHandled() < 20 && Since(start) < milliseconds(5000)) {
+      std::this_thread::sleep_for(milliseconds(1));
+    }
     bus.Unplug(device);
     unplugged = true;
   });

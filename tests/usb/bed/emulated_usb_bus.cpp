@@ -106,7 +106,7 @@ class EmulatedDevice {
 
   void MarkGone() {
     std::lock_guard lock(mutex_);
-    gone_ = true;
+    GoneLocked();
   }
 
   void Queue(Bytes transfer) {
@@ -183,12 +183,32 @@ class EmulatedDevice {
     }
   }
 
+  // The device goes away the way usbfs shows it: the URBs in flight are
+  // given back with -ESHUTDOWN and can still be reaped; every other request
+  // fails with ENODEV.
+  void GoneLocked() {
+    if (gone_) return;
+    gone_ = true;
+    for (const Urb& urb : waitingIn_) {
+      UrbOf(urb)->status = -ESHUTDOWN;
+      done_.push_back(urb);
+    }
+    waitingIn_.clear();
+  }
+
   void Handle(UMockdevIoctlClient* client) {
     std::lock_guard lock(mutex_);
     UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
     const gulong request = umockdev_ioctl_client_get_request(client);
-    if (gone_ || !terminal_->IsPlugged()) {
-      umockdev_ioctl_client_complete(client, -1, ENODEV);
+    if (!terminal_->IsPlugged()) GoneLocked();
+    if (gone_) {
+      if (request == USBDEVFS_REAPURB || request == USBDEVFS_REAPURBNDELAY) {
+        Reap(client, arg);
+      } else if (request == USBDEVFS_DISCARDURB) {
+        umockdev_ioctl_client_complete(client, -1, EINVAL);  // given back already
+      } else {
+        umockdev_ioctl_client_complete(client, -1, ENODEV);
+      }
       return;
     }
     switch (request) {
@@ -375,11 +395,11 @@ class EmulatedDevice {
   }
 
   void Reap(UMockdevIoctlClient* client, UMockdevIoctlData* arg) {
-    Deliver(client);
+    if (!gone_) Deliver(client);
     const auto found = std::find_if(done_.begin(), done_.end(),
                                     [&](const Urb& urb) { return urb.client == client; });
     if (found == done_.end()) {
-      umockdev_ioctl_client_complete(client, -1, EAGAIN);
+      umockdev_ioctl_client_complete(client, -1, gone_ ? ENODEV : EAGAIN);
       return;
     }
     UMockdevIoctlData* pointer = umockdev_ioctl_data_resolve(arg, 0, sizeof(gpointer), nullptr);

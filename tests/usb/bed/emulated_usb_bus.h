@@ -53,9 +53,9 @@ class EmulatedUsbBus {
   // Plugs a terminal in and returns its device number on the bus.
   int Plug(std::shared_ptr<VirtualTerminal> terminal, PlugOptions options = {});
 
-  // The device stops answering (every request fails with ENODEV, as usbfs
-  // does for a device that is gone), a remove uevent goes out, and its
-  // sysfs entry and node disappear.
+  // The device goes, as usbfs shows it: the URBs in flight come back with
+  // -ESHUTDOWN, every other request fails with ENODEV, a remove uevent goes
+  // out, and its sysfs entry and node disappear.
   void Unplug(int device);
 
   // A transfer that the terminal sends on its own.
