@@ -35,7 +35,9 @@ void DownloadLoop(benchmark::State& state, UsbHost& host) {
     }
     benchmark::DoNotOptimize(record);
   }
-  // Seconds per exchange (printed with an SI prefix: "1.0u" is 1.0 us).
+  // Wall-clock seconds per exchange (printed with an SI prefix: "1.0u" is
+  // 1.0 us); on the emulated bus much of the time is spent waiting on
+  // umockdev's handler thread, which CPU time of this thread would not show.
   state.counters["per_exchange"] = benchmark::Counter(
       501, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -46,7 +48,7 @@ void BM_DownloadLoopInProcess(benchmark::State& state) {
   host.AddDevice(DemoTerminal(), {});
   DownloadLoop(state, host);
 }
-BENCHMARK(BM_DownloadLoopInProcess)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DownloadLoopInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_DownloadLoopLibusbEmulatedBus(benchmark::State& state) {
   usbbed::EmulatedUsbBus bus;  // before the libusb context, which lists the devices
@@ -58,7 +60,7 @@ void BM_DownloadLoopLibusbEmulatedBus(benchmark::State& state) {
   LibusbHost host;
   DownloadLoop(state, host);
 }
-BENCHMARK(BM_DownloadLoopLibusbEmulatedBus)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DownloadLoopLibusbEmulatedBus)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace dz

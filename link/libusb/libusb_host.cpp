@@ -184,8 +184,14 @@ class LibusbInterface final : public UsbInterface {
   }
 
   void ResetPipe(std::uint8_t pipeId) override {
-    // CLEAR_FEATURE(ENDPOINT_HALT) on the device, and the host's data
-    // toggle reset with it. Results are ignored, as the connection wants.
+    // CLEAR_FEATURE(ENDPOINT_HALT) to the device, and the host's data toggle
+    // reset with it; results are ignored, as the connection wants. The
+    // connection resets the IN pipe after every read, so on real hardware
+    // each exchange pays one more control transfer (about 1 ms at full
+    // speed, well under at high speed). On a pipe that is not halted it is
+    // harmless as long as the device resets its own data toggle as the USB
+    // specification requires (9.4.5); a device that does not would lose
+    // the next transfer, which no emulated bus can show.
     if (pipeId == 0 || !Pipe(pipeId)) return;
     libusb_clear_halt(handle_, pipeId);
   }

@@ -32,8 +32,6 @@ class LibusbHost final : public UsbHost {
   LibusbHost(const LibusbHost&) = delete;
   LibusbHost& operator=(const LibusbHost&) = delete;
 
-  bool Usable() const { return context_ != nullptr; }
-
   std::optional<std::string> FirstInterfacePath(const Guid& interfaceClass) override;
   std::unique_ptr<UsbDeviceFile> OpenDeviceFile(const std::string& path) override;
   std::unique_ptr<UsbInterface> InitializeInterface(UsbDeviceFile& file) override;
