@@ -141,19 +141,20 @@ TEST_F(EmulatedBusTest, DevicesThatDoNotAnnounceTheGuidAreIgnored) {
   struct Case {
     const char* what;
     TerminalDescriptorOptions options;
+    std::function<void(DescriptorSet&)> change = [](DescriptorSet&) {};
   };
   const Case cases[] = {
       {"no Microsoft OS descriptors", {.announcement = Announcement::None}},
       {"another GUID, MS OS 2.0", {.guids = {kOtherGuid}}},
       {"another GUID, MS OS 1.0", {.announcement = Announcement::MsOs10, .guids = {kOtherGuid}}},
       {"MS OS 2.0 on a USB 2.00 device, which has no BOS to read", {.bcdUsb = 0x0200}},
-      {"a GUID given to an interface the device does not have",
-       {.placement = Placement::Function, .interfaceNumber = 0}},
+      {"the GUID given to an interface the device does not have", {},
+       [](DescriptorSet& d) { d.msOs20Set[18 + 4] = 5; }},  // the function subset's first interface
   };
   std::vector<std::shared_ptr<VirtualTerminal>> others;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     DescriptorSet descriptors = BuildTerminalDescriptors(cases[i].options);
-    if (i == 4) descriptors.msOs20Set[18 + 4] = 5;  // the function subset's first interface
+    cases[i].change(descriptors);
     others.push_back(std::make_shared<VirtualTerminal>());
     bus.Plug(others.back(), {.port = static_cast<std::uint8_t>(i + 1), .descriptors = descriptors});
   }
@@ -228,8 +229,7 @@ TEST_F(EmulatedBusTest, MalformedMicrosoftDescriptorsAreSkippedSafely) {
 }
 
 TEST_F(EmulatedBusTest, BrokenMsOs20SetFallsBackToMsOs10) {
-  TerminalDescriptorOptions options;
-  DescriptorSet descriptors = BuildTerminalDescriptors(options);
+  DescriptorSet descriptors = BuildTerminalDescriptors();
   const DescriptorSet msOs10 = BuildTerminalDescriptors({.announcement = Announcement::MsOs10});
   descriptors.strings[0xEE] = msOs10.strings.at(0xEE);
   descriptors.extendedProperties = msOs10.extendedProperties;
