@@ -192,9 +192,9 @@ class LibusbInterface final : public UsbInterface {
     // connection resets the IN pipe after every read, so on real hardware
     // each exchange pays one more control transfer (about 1 ms at full
     // speed, well under at high speed). On a pipe that is not halted it is
-    // harmless as long as the device resets its own data toggle as the USB
-    // specification requires (9.4.5); a device that does not would lose
-    // the next transfer, which no emulated bus can show.
+    // harmless as long as the device resets its own data toggle as USB 2.0
+    // requires (section 9.4.5); a device that does not would lose the next
+    // transfer, which no emulated bus can show.
     if (pipeId == 0 || !Pipe(pipeId)) return;
     libusb_clear_halt(handle_, pipeId);
   }

@@ -18,7 +18,7 @@
 
 namespace dz::msos {
 
-// Descriptor types and request indexes of the USB and Microsoft OS specifications.
+// Descriptor types and request indexes that USB and Microsoft OS descriptors define.
 inline constexpr std::uint8_t kBosDescriptorType = 0x0F;
 inline constexpr std::uint8_t kStringDescriptorType = 0x03;
 inline constexpr std::uint8_t kMsOs10StringIndex = 0xEE;
