@@ -1,0 +1,117 @@
+#include "link/libusb/announced_interface.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include "link/libusb/ms_os_descriptors.h"
+
+namespace dz {
+namespace {
+
+// A device answers its descriptor requests within a few milliseconds; one
+// that does not is passed over rather than stalling the search for long.
+constexpr unsigned kRequestTimeoutMs = 500;
+constexpr std::uint8_t kDeviceToHostVendorDevice = 0xC0;
+constexpr std::uint8_t kDeviceToHostVendorInterface = 0xC1;
+constexpr std::size_t kMsOs10StringLength = 18;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The bytes a control request brought back, as many as actually arrived.
+Bytes ControlIn(libusb_device_handle* handle, std::uint8_t requestType, std::uint8_t request,
+                std::uint16_t value, std::uint16_t index, std::uint16_t length) {
+  Bytes buffer(length);
+  const int received = libusb_control_transfer(handle, requestType, request, value, index,
+                                               buffer.data(), length, kRequestTimeoutMs);
+  buffer.resize(received > 0 ? std::min<std::size_t>(static_cast<std::size_t>(received), length)
+                             : 0);
+  return buffer;
+}
+
+Bytes GetDescriptor(libusb_device_handle* handle, std::uint8_t type, std::uint8_t index,
+                    std::uint16_t language, std::uint16_t length) {
+  return ControlIn(handle, LIBUSB_ENDPOINT_IN, LIBUSB_REQUEST_GET_DESCRIPTOR,
+                   static_cast<std::uint16_t>(type << 8 | index), language, length);
+}
+
+bool HasInterface(const libusb_config_descriptor& config, std::uint8_t number) {
+  for (int i = 0; i < config.bNumInterfaces; ++i) {
+    const libusb_interface& entry = config.interface[i];
+    if (entry.num_altsetting > 0 && entry.altsetting[0].bInterfaceNumber == number) return true;
+  }
+  return false;
+}
+
+// The interface a whole-device announcement means: the configuration's first.
+std::optional<std::uint8_t> FirstInterface(const libusb_config_descriptor& config) {
+  if (config.bNumInterfaces == 0 || config.interface[0].num_altsetting == 0) return std::nullopt;
+  return config.interface[0].altsetting[0].bInterfaceNumber;
+}
+
+std::optional<std::uint8_t> FromMsOs20(libusb_device_handle* handle,
+                                       const libusb_config_descriptor& config,
+                                       std::uint8_t configIndex, const Guid& guid) {
+  const Bytes header = GetDescriptor(handle, msos::kBosDescriptorType, 0, 0, msos::kBosHeaderLength);
+  const std::optional<std::uint16_t> total = msos::BosTotalLength(header);
+  if (!total) return std::nullopt;
+  const Bytes bos = GetDescriptor(handle, msos::kBosDescriptorType, 0, 0, *total);
+  const std::optional<msos::MsOs20Platform> platform = msos::FindMsOs20Platform(bos);
+  if (!platform) return std::nullopt;
+
+  const Bytes set = ControlIn(handle, kDeviceToHostVendorDevice, platform->vendorCode, 0,
+                              msos::kMsOs20DescriptorIndex, platform->setLength);
+  for (const msos::AnnouncedGuids& entry : msos::ParseMsOs20Set(set, configIndex)) {
+    if (std::find(entry.guids.begin(), entry.guids.end(), guid) == entry.guids.end()) continue;
+    if (!entry.firstInterface) return FirstInterface(config);
+    if (HasInterface(config, *entry.firstInterface)) return entry.firstInterface;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint8_t> FromMsOs10(libusb_device_handle* handle,
+                                       const libusb_config_descriptor& config, const Guid& guid) {
+  const Bytes string = GetDescriptor(handle, LIBUSB_DT_STRING, msos::kMsOs10StringIndex, 0,
+                                     kMsOs10StringLength);
+  const std::optional<std::uint8_t> vendorCode = msos::ParseMsOs10String(string);
+  if (!vendorCode) return std::nullopt;
+
+  // Interfaces in ascending order, each asked once.
+  std::vector<std::uint8_t> numbers;
+  for (int i = 0; i < config.bNumInterfaces; ++i) {
+    if (config.interface[i].num_altsetting > 0) {
+      numbers.push_back(config.interface[i].altsetting[0].bInterfaceNumber);
+    }
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+
+  for (std::uint8_t number : numbers) {
+    const auto value = static_cast<std::uint16_t>(number << 8);  // page 0
+    const Bytes header = ControlIn(handle, kDeviceToHostVendorInterface, *vendorCode, value,
+                                   msos::kMsOs10ExtendedPropertiesIndex,
+                                   msos::kExtendedPropertiesHeaderLength);
+    const std::optional<std::uint32_t> length = msos::ExtendedPropertiesLength(header);
+    if (!length || *length > 0xFFFF) continue;
+    const Bytes properties =
+        ControlIn(handle, kDeviceToHostVendorInterface, *vendorCode, value,
+                  msos::kMsOs10ExtendedPropertiesIndex, static_cast<std::uint16_t>(*length));
+    const std::vector<Guid> guids = msos::ParseExtendedProperties(properties);
+    if (std::find(guids.begin(), guids.end(), guid) != guids.end()) return number;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::uint8_t> FindAnnouncedInterface(libusb_device_handle* handle,
+                                                   const libusb_device_descriptor& device,
+                                                   const libusb_config_descriptor& config,
+                                                   std::uint8_t configIndex, const Guid& guid) {
+  if (device.bcdUSB >= 0x0201) {
+    if (auto found = FromMsOs20(handle, config, configIndex, guid)) return found;
+  }
+  return FromMsOs10(handle, config, guid);
+}
+
+}  // namespace dz

@@ -1,0 +1,363 @@
+#include "link/libusb/libusb_host.h"
+
+#include <libusb.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "link/libusb/announced_interface.h"
+#include "link/libusb/device_path.h"
+#include "link/libusb/libusb_errors.h"
+
+namespace dz {
+namespace {
+
+// The write is given no time-out of its own by the connection; this bound
+// only keeps a device that never takes the frame from blocking for ever.
+constexpr unsigned kWriteBoundMs = 5000;
+constexpr int kMaxPortDepth = 7;  // the USB limit on hub tiers
+
+class DeviceList {
+ public:
+  explicit DeviceList(libusb_context* context) {
+    const ssize_t count = libusb_get_device_list(context, &list_);
+    count_ = count > 0 ? static_cast<std::size_t>(count) : 0;
+  }
+  ~DeviceList() {
+    if (list_) libusb_free_device_list(list_, 1);
+  }
+  DeviceList(const DeviceList&) = delete;
+  DeviceList& operator=(const DeviceList&) = delete;
+
+  std::span<libusb_device*> devices() { return {list_, count_}; }
+
+ private:
+  libusb_device** list_ = nullptr;
+  std::size_t count_ = 0;
+};
+
+struct ConfigDeleter {
+  void operator()(libusb_config_descriptor* config) const { libusb_free_config_descriptor(config); }
+};
+using ConfigPtr = std::unique_ptr<libusb_config_descriptor, ConfigDeleter>;
+
+ConfigPtr ActiveConfig(libusb_device* device) {
+  libusb_config_descriptor* config = nullptr;
+  if (libusb_get_active_config_descriptor(device, &config) != LIBUSB_SUCCESS) return nullptr;
+  return ConfigPtr(config);
+}
+
+// MS OS 2.0 configuration subsets name a configuration by its index.
+std::uint8_t IndexOfConfiguration(libusb_device* device, std::uint8_t numConfigurations,
+                                  std::uint8_t value) {
+  for (std::uint8_t index = 0; index < numConfigurations; ++index) {
+    libusb_config_descriptor* config = nullptr;
+    if (libusb_get_config_descriptor(device, index, &config) != LIBUSB_SUCCESS) continue;
+    const bool match = config->bConfigurationValue == value;
+    libusb_free_config_descriptor(config);
+    if (match) return index;
+  }
+  return 0;
+}
+
+// Where the device sits; the interface is filled in by the caller.
+UsbDevicePath PlaceOf(libusb_device* device, std::uint8_t configuration) {
+  UsbDevicePath path;
+  path.bus = libusb_get_bus_number(device);
+  path.address = libusb_get_device_address(device);
+  path.configuration = configuration;
+  std::uint8_t ports[kMaxPortDepth];
+  const int depth = libusb_get_port_numbers(device, ports, kMaxPortDepth);
+  if (depth > 0) {
+    path.ports.assign(ports, ports + depth);
+  } else {
+    path.ports = {0};  // no topology known: sorts first on its bus
+  }
+  return path;
+}
+
+struct Candidate {
+  UsbDevicePath place;
+  libusb_device* device;
+};
+
+class LibusbDeviceFile final : public UsbDeviceFile {
+ public:
+  LibusbDeviceFile(libusb_context* context, libusb_device_handle* handle, std::uint8_t interfaceNumber)
+      : context_(context), handle_(handle), interfaceNumber_(interfaceNumber) {}
+  ~LibusbDeviceFile() override { libusb_close(handle_); }
+
+  libusb_context* context() const { return context_; }
+  libusb_device_handle* handle() const { return handle_; }
+  std::uint8_t interfaceNumber() const { return interfaceNumber_; }
+
+ private:
+  libusb_context* context_;
+  libusb_device_handle* handle_;
+  std::uint8_t interfaceNumber_;
+};
+
+struct AltSetting {
+  InterfaceDescriptor descriptor;
+  std::vector<PipeInformation> pipes;
+};
+
+class LibusbInterface final : public UsbInterface {
+ public:
+  LibusbInterface(const LibusbDeviceFile& file, std::vector<AltSetting> settings)
+      : context_(file.context()),
+        handle_(file.handle()),
+        interfaceNumber_(file.interfaceNumber()),
+        settings_(std::move(settings)) {}
+
+  ~LibusbInterface() override { libusb_release_interface(handle_, interfaceNumber_); }
+
+  bool QueryDeviceSpeed(std::uint8_t& speed) override {
+    // The connection only asks whether the query succeeds; the values are
+    // those of the other platform: 1 low, 2 full, 3 high speed or faster.
+    switch (libusb_get_device_speed(libusb_get_device(handle_))) {
+      case LIBUSB_SPEED_LOW: speed = 1; break;
+      case LIBUSB_SPEED_FULL: speed = 2; break;
+      case LIBUSB_SPEED_UNKNOWN: speed = 0; break;
+      default: speed = 3; break;
+    }
+    return true;
+  }
+
+  bool QueryInterfaceSettings(std::uint8_t alternateSetting, InterfaceDescriptor& out) override {
+    if (alternateSetting >= settings_.size()) return false;
+    out = settings_[alternateSetting].descriptor;
+    return true;
+  }
+
+  bool QueryPipe(std::uint8_t alternateSetting, std::uint8_t pipeIndex,
+                 PipeInformation& out) override {
+    if (alternateSetting >= settings_.size()) return false;
+    const auto& pipes = settings_[alternateSetting].pipes;
+    if (pipeIndex >= pipes.size()) return false;
+    out = pipes[pipeIndex];
+    return true;
+  }
+
+  std::uint32_t WritePipe(std::uint8_t pipeId, std::span<const std::uint8_t> data) override {
+    const PipeInformation* pipe = Pipe(pipeId);
+    if (!pipe || (pipeId & 0x80) || data.size() > static_cast<std::size_t>(INT32_MAX)) return EINVAL;
+    // libusb takes a mutable buffer for both directions; an OUT transfer
+    // only reads it.
+    auto* bytes = const_cast<std::uint8_t*>(data.data());
+    const Outcome outcome = Transfer(*pipe, bytes, static_cast<int>(data.size()), kWriteBoundMs);
+    if (outcome.submitError != 0) return PlatformErrorOfLibusbError(outcome.submitError);
+    return PlatformErrorOfTransferStatus(outcome.status);  // the count written is not examined
+  }
+
+  PipeReadResult ReadPipe(std::uint8_t pipeId, std::span<std::uint8_t> buffer,
+                          std::uint32_t timeoutMs) override {
+    const PipeInformation* pipe = Pipe(pipeId);
+    if (!pipe || !(pipeId & 0x80) || buffer.size() > static_cast<std::size_t>(INT32_MAX)) {
+      return {true, 0};
+    }
+    // libusb reads a time-out of 0 as "none"; ours means "do not wait".
+    const unsigned timeout = std::max<std::uint32_t>(timeoutMs, 1);
+    const Outcome outcome = Transfer(*pipe, buffer.data(), static_cast<int>(buffer.size()), timeout);
+    if (outcome.submitError != 0) return {true, 0};
+    switch (outcome.status) {
+      case LIBUSB_TRANSFER_COMPLETED:
+        return {true, static_cast<std::uint32_t>(std::clamp<int>(outcome.actual, 0,
+                                                                 static_cast<int>(buffer.size())))};
+      case LIBUSB_TRANSFER_TIMED_OUT:
+      case LIBUSB_TRANSFER_CANCELLED:
+        return {false, 0};  // nothing of a cancelled transfer counts
+      default:
+        return {true, 0};
+    }
+  }
+
+  void AbortPipe(std::uint8_t pipeId) override {
+    // A transfer waits only inside Transfer on the connection's own thread;
+    // one still outstanding here is cancelled, and its waiter sees it end.
+    std::lock_guard lock(mutex_);
+    for (libusb_transfer* transfer : outstanding_) {
+      if (transfer->endpoint == pipeId) libusb_cancel_transfer(transfer);
+    }
+  }
+
+  void ResetPipe(std::uint8_t pipeId) override {
+    // CLEAR_FEATURE(ENDPOINT_HALT) to the device, and the host's data toggle
+    // reset with it; results are ignored, as the connection wants. The
+    // connection resets the IN pipe after every read, so on real hardware
+    // each exchange pays one more control transfer (about 1 ms at full
+    // speed, well under at high speed). On a pipe that is not halted it is
+    // harmless as long as the device resets its own data toggle as USB 2.0
+    // requires (section 9.4.5); a device that does not would lose the next
+    // transfer, which no emulated bus can show.
+    if (pipeId == 0 || !Pipe(pipeId)) return;
+    libusb_clear_halt(handle_, pipeId);
+  }
+
+ private:
+  struct Outcome {
+    int submitError = 0;
+    int status = LIBUSB_TRANSFER_ERROR;
+    int actual = 0;
+  };
+
+  const PipeInformation* Pipe(std::uint8_t pipeId) const {
+    if (settings_.empty()) return nullptr;
+    for (const PipeInformation& pipe : settings_[0].pipes) {
+      if (pipe.pipeId == pipeId) return &pipe;
+    }
+    return nullptr;
+  }
+
+  static void LIBUSB_CALL Completed(libusb_transfer* transfer) {
+    *static_cast<int*>(transfer->user_data) = 1;
+  }
+
+  // One transfer, submitted and waited for in libusb's event loop: the
+  // wait blocks in poll() until the transfer completes, fails or reaches
+  // its time-out, when libusb cancels it.
+  Outcome Transfer(const PipeInformation& pipe, std::uint8_t* data, int length, unsigned timeoutMs) {
+    libusb_transfer* transfer = libusb_alloc_transfer(0);
+    if (!transfer) return {LIBUSB_ERROR_NO_MEM};
+    int completed = 0;
+    if (pipe.type == PipeType::Interrupt) {
+      libusb_fill_interrupt_transfer(transfer, handle_, pipe.pipeId, data, length, &Completed,
+                                     &completed, timeoutMs);
+    } else {
+      libusb_fill_bulk_transfer(transfer, handle_, pipe.pipeId, data, length, &Completed,
+                                &completed, timeoutMs);
+    }
+    {
+      std::lock_guard lock(mutex_);
+      const int error = libusb_submit_transfer(transfer);
+      if (error != LIBUSB_SUCCESS) {
+        libusb_free_transfer(transfer);
+        return {error};
+      }
+      outstanding_.push_back(transfer);
+    }
+    while (!completed) {
+      const int error = libusb_handle_events_completed(context_, &completed);
+      if (error == LIBUSB_ERROR_INTERRUPTED) continue;
+      if (error < 0) libusb_cancel_transfer(transfer);  // and wait for it to end
+    }
+    Outcome outcome{0, transfer->status, transfer->actual_length};
+    {
+      std::lock_guard lock(mutex_);
+      outstanding_.erase(std::find(outstanding_.begin(), outstanding_.end(), transfer));
+    }
+    libusb_free_transfer(transfer);
+    return outcome;
+  }
+
+  libusb_context* context_;
+  libusb_device_handle* handle_;
+  std::uint8_t interfaceNumber_;
+  std::vector<AltSetting> settings_;
+  std::mutex mutex_;
+  std::vector<libusb_transfer*> outstanding_;
+};
+
+std::vector<AltSetting> SettingsOf(const libusb_config_descriptor& config, std::uint8_t number) {
+  std::vector<AltSetting> settings;
+  for (int i = 0; i < config.bNumInterfaces; ++i) {
+    const libusb_interface& entry = config.interface[i];
+    if (entry.num_altsetting <= 0 || entry.altsetting[0].bInterfaceNumber != number) continue;
+    for (int alt = 0; alt < entry.num_altsetting; ++alt) {
+      const libusb_interface_descriptor& d = entry.altsetting[alt];
+      AltSetting setting;
+      setting.descriptor = {d.bInterfaceNumber, d.bAlternateSetting, d.bNumEndpoints,
+                            d.bInterfaceClass};
+      for (int e = 0; e < d.bNumEndpoints; ++e) {
+        const libusb_endpoint_descriptor& ep = d.endpoint[e];
+        setting.pipes.push_back({static_cast<PipeType>(ep.bmAttributes & 0x03),
+                                 ep.bEndpointAddress, ep.wMaxPacketSize, ep.bInterval});
+      }
+      settings.push_back(std::move(setting));
+    }
+    break;
+  }
+  return settings;
+}
+
+}  // namespace
+
+LibusbHost::LibusbHost() {
+  if (libusb_init(&context_) != LIBUSB_SUCCESS) context_ = nullptr;
+}
+
+LibusbHost::~LibusbHost() {
+  if (context_) libusb_exit(context_);
+}
+
+std::optional<std::string> LibusbHost::FirstInterfacePath(const Guid& interfaceClass) {
+  if (!context_) return std::nullopt;
+  DeviceList list(context_);
+
+  std::vector<Candidate> candidates;
+  for (libusb_device* device : list.devices()) {
+    libusb_device_descriptor descriptor{};
+    if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS) continue;
+    if (descriptor.bDeviceClass == LIBUSB_CLASS_HUB) continue;  // a hub carries no terminal
+    candidates.push_back({PlaceOf(device, 0), device});
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return ComesBefore(a.place, b.place); });
+
+  for (Candidate& candidate : candidates) {
+    libusb_device_descriptor descriptor{};
+    libusb_get_device_descriptor(candidate.device, &descriptor);
+    const ConfigPtr config = ActiveConfig(candidate.device);
+    if (!config) continue;
+    libusb_device_handle* handle = nullptr;
+    if (libusb_open(candidate.device, &handle) != LIBUSB_SUCCESS) continue;  // not ours to open
+    const std::uint8_t index =
+        IndexOfConfiguration(candidate.device, descriptor.bNumConfigurations, config->bConfigurationValue);
+    const std::optional<std::uint8_t> interfaceNumber =
+        FindAnnouncedInterface(handle, descriptor, *config, index, interfaceClass);
+    libusb_close(handle);
+    if (!interfaceNumber) continue;
+    UsbDevicePath path = candidate.place;
+    path.configuration = config->bConfigurationValue;
+    path.interfaceNumber = *interfaceNumber;
+    return FormatUsbDevicePath(path);
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<UsbDeviceFile> LibusbHost::OpenDeviceFile(const std::string& path) {
+  if (!context_) return nullptr;
+  const std::optional<UsbDevicePath> wanted = ParseUsbDevicePath(path);
+  if (!wanted) return nullptr;
+  DeviceList list(context_);
+  for (libusb_device* device : list.devices()) {
+    const ConfigPtr config = ActiveConfig(device);
+    if (!config) continue;
+    UsbDevicePath place = PlaceOf(device, config->bConfigurationValue);
+    place.interfaceNumber = wanted->interfaceNumber;
+    if (place != *wanted) continue;
+    libusb_device_handle* handle = nullptr;
+    if (libusb_open(device, &handle) != LIBUSB_SUCCESS) return nullptr;  // no access, or gone
+    return std::make_unique<LibusbDeviceFile>(context_, handle, wanted->interfaceNumber);
+  }
+  return nullptr;
+}
+
+std::unique_ptr<UsbInterface> LibusbHost::InitializeInterface(UsbDeviceFile& file) {
+  auto& device = static_cast<LibusbDeviceFile&>(file);
+  const ConfigPtr config = ActiveConfig(libusb_get_device(device.handle()));
+  if (!config) return nullptr;
+  std::vector<AltSetting> settings = SettingsOf(*config, device.interfaceNumber());
+  if (settings.empty()) return nullptr;
+  if (libusb_claim_interface(device.handle(), device.interfaceNumber()) != LIBUSB_SUCCESS) {
+    return nullptr;  // held by another driver or program
+  }
+  return std::make_unique<LibusbInterface>(device, std::move(settings));
+}
+
+}  // namespace dz
