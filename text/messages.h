@@ -33,6 +33,8 @@ inline constexpr Message kNothingToSave{"蓄積データがありません。", 
 inline constexpr std::string_view kOverwriteFormat = "%s\nは既に存在します。\n上書きしますか?";
 inline constexpr std::string_view kOverwriteCaption = "データ保存";
 inline constexpr Message kCsvCannotCreate{"csvファイルが作成できません", "", MessageIcon::None};
+// A write or close that failed is reported, never passed over as success.
+inline constexpr Message kCsvWriteFailed{"csvファイルの書き込みに失敗しました", "", MessageIcon::None};
 
 // The judgement page and the live monitor's limits.
 inline constexpr Message kUpperLength{
@@ -46,6 +48,11 @@ inline constexpr Message kLowerValue{"入力した下限値に誤りがありま
 
 // The clock page.
 inline constexpr Message kTimeInvalid{"入力した時刻に誤りがあります", "時刻設定", MessageIcon::Information};  // T1
+
+// The data page: a typed terminal number that is not one of the box's
+// items is refused, so that no typing can send 255 by accident.
+inline constexpr Message kTerminalNumberInvalid{"入力した端末番号に誤りがあります", "端末番号設定",
+                                                MessageIcon::Information};
 
 }  // namespace messages
 }  // namespace dz

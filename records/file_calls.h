@@ -1,0 +1,46 @@
+// The file calls under ReplacingFile, in one small interface so that a test
+// can make any one of them fail, and a Windows build can give its own.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace dz {
+
+class FileCalls {
+ public:
+  using Handle = int;  // an open file; kNoHandle for none
+  static constexpr Handle kNoHandle = -1;
+
+  virtual ~FileCalls() = default;
+
+  // True when nothing is at `path`, or a regular file that may be opened
+  // for writing (a folder, a read-only file or no access: false).
+  virtual bool MayCreateOrReplace(const std::filesystem::path& path) = 0;
+  // Creates `file`, which must not exist yet, for writing. It takes the
+  // permissions of `like` when that is a file. kNoHandle on failure.
+  virtual Handle CreateNew(const std::filesystem::path& file, const std::filesystem::path& like) = 0;
+  // Writes all of `bytes`.
+  virtual bool Write(Handle file, std::string_view bytes) = 0;
+  // Flushes the file's data to the disk.
+  virtual bool Sync(Handle file) = 0;
+  // The handle is gone whatever the result.
+  virtual bool Close(Handle file) = 0;
+  // Puts `from` in the place of `to` in one step, replacing what was there.
+  virtual bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  virtual void Remove(const std::filesystem::path& file) = 0;
+};
+
+// The platform's calls (POSIX here).
+class SystemFileCalls : public FileCalls {
+ public:
+  bool MayCreateOrReplace(const std::filesystem::path& path) override;
+  Handle CreateNew(const std::filesystem::path& file, const std::filesystem::path& like) override;
+  bool Write(Handle file, std::string_view bytes) override;
+  bool Sync(Handle file) override;
+  bool Close(Handle file) override;
+  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  void Remove(const std::filesystem::path& file) override;
+};
+
+}  // namespace dz
