@@ -35,7 +35,10 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
+    {"judge", RunJudge},
+    {"set-clock", RunSetClock},
     {"erase", RunErase},
+    {"set-number", RunSetNumber},
 };
 
 // One frame per line, upper-case hexadecimal bytes separated by single spaces.

@@ -12,5 +12,8 @@ namespace dz::cli {
 using Words = std::vector<std::string>;
 
 int RunErase(const CliContext& context, const Words& words);
+int RunJudge(const CliContext& context, const Words& words);
+int RunSetClock(const CliContext& context, const Words& words);
+int RunSetNumber(const CliContext& context, const Words& words);
 
 }  // namespace dz::cli
