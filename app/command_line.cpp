@@ -19,6 +19,12 @@ StartOptions ParseCommandLine(std::span<const std::string_view> arguments) {
       options.virtualTerminal = true;
       continue;
     }
+    if (constexpr std::string_view kWithScenario = "--virtual-terminal=";
+        argument.substr(0, kWithScenario.size()) == kWithScenario) {
+      options.virtualTerminal = true;
+      options.scenarioFile = std::string(argument.substr(kWithScenario.size()));
+      continue;
+    }
     options.action = StartOptions::Action::Fail;
     options.error = "unknown argument: " + std::string(argument);
     return options;
@@ -27,12 +33,13 @@ StartOptions ParseCommandLine(std::span<const std::string_view> arguments) {
 }
 
 std::string UsageText() {
-  return "Usage: dazozeda [--virtual-terminal]\n"
+  return "Usage: dazozeda [--virtual-terminal[=SCENARIO]]\n"
          "\n"
          "The desktop companion of the USB tension and frequency terminal.\n"
          "\n"
          "  --virtual-terminal  talk to the built-in virtual terminal (demo data)\n"
-         "                      instead of the terminal on USB\n"
+         "                      instead of the terminal on USB; SCENARIO is a JSON\n"
+         "                      file describing it (see the README)\n"
          "  --help              show this text and exit\n"
          "  --version           show the program's version and exit\n";
 }

@@ -11,7 +11,8 @@ namespace dz {
 struct StartOptions {
   enum class Action { Run, ShowHelp, ShowVersion, Fail };
   Action action = Action::Run;
-  bool virtualTerminal = false;  // the built-in demo terminal instead of USB
+  bool virtualTerminal = false;  // the built-in virtual terminal instead of USB
+  std::string scenarioFile;      // --virtual-terminal=FILE: the terminal a scenario describes
   std::string error;             // what was wrong, for Fail
 };
 

@@ -9,7 +9,7 @@
 #include "app/command_line.h"
 #include "app/dazozeda_dlg.h"
 #include "link/platform_host.h"
-#include "sim/demo_terminal.h"
+#include "sim/scenario.h"
 #include "sim/sim_usb_host.h"
 #include "ui/dialog_fonts.h"
 #include "ui/japanese_translations.h"
@@ -18,11 +18,20 @@
 
 namespace dz {
 
-std::unique_ptr<UsbHost> CDazozedaApp::MakeUsbHost(const StartOptions& options) {
+std::unique_ptr<UsbHost> CDazozedaApp::MakeUsbHost(const StartOptions& options, std::string& error) {
   if (!options.virtualTerminal) return MakePlatformUsbHost();
+  Scenario scenario;  // every key at its default: the demo terminal
+  if (!options.scenarioFile.empty()) {
+    ScenarioResult loaded = LoadScenario(options.scenarioFile);
+    if (!loaded.scenario) {
+      error = loaded.error;
+      return nullptr;
+    }
+    scenario = std::move(*loaded.scenario);
+  }
   auto host = std::make_unique<SimUsbHost>();
   host->SetEventLogging(false);  // a long session would only pile them up
-  host->AddDevice(MakeDemoTerminal());
+  AttachScenario(scenario, *host);
   return host;
 }
 
@@ -51,12 +60,18 @@ int CDazozedaApp::Run(int argc, char** argv) {
       break;
   }
 
+  std::string error;
+  std::unique_ptr<UsbHost> host = MakeUsbHost(options, error);
+  if (!host) {
+    std::fprintf(stderr, "dazozeda: %s\n", error.c_str());
+    return 2;
+  }
+
   // The toolkit sees the program's name only: it reads no options of its own.
   int toolkitArgc = 1;
   QApplication application(toolkitArgc, argv);
   InitInstance(application);
 
-  std::unique_ptr<UsbHost> host = MakeUsbHost(options);
   ui::QtPrompts prompts;
   CDazozedaDlg mainWindow({*host, prompts});
   mainWindow.exec();

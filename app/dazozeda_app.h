@@ -22,7 +22,8 @@ class CDazozedaApp {
 
   // The terminal's side: the platform's USB host, or with --virtual-terminal
   // the demo virtual terminal in this process.
-  static std::unique_ptr<UsbHost> MakeUsbHost(const StartOptions& options);
+  // Nothing, with `error` set, when a scenario file cannot be used.
+  static std::unique_ptr<UsbHost> MakeUsbHost(const StartOptions& options, std::string& error);
 };
 
 }  // namespace dz

@@ -117,7 +117,8 @@ int RunStartupChild(char* program) {
   CDazozedaApp::InitInstance(application);
   StartOptions options;
   options.virtualTerminal = true;
-  const auto host = CDazozedaApp::MakeUsbHost(options);
+  std::string error;
+  const auto host = CDazozedaApp::MakeUsbHost(options, error);
   ui::QtPrompts prompts;
   CDazozedaDlg window({*host, prompts});
   FirstPaint watch;

@@ -6,11 +6,12 @@
 
 #include <memory>
 
+#include "sim/scenario.h"
 #include "sim/virtual_terminal.h"
 
 namespace dz {
 
-inline constexpr std::size_t kDemoRecordCount = 120;
+inline constexpr std::size_t kDemoRecordCount = Scenario::kDefaultDemoRecords;
 
 std::shared_ptr<VirtualTerminal> MakeDemoTerminal();
 

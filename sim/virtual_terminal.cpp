@@ -103,6 +103,11 @@ void VirtualTerminal::SetLive(LiveScript live) {
   nextLivePacket_ = 0;
 }
 
+void VirtualTerminal::SetJudgeSettings(const JudgeSettings& judge) {
+  std::lock_guard lock(mutex_);
+  judge_ = judge;
+}
+
 void VirtualTerminal::Unplug() {
   std::lock_guard lock(mutex_);
   unplugged_ = true;

@@ -75,6 +75,7 @@ class VirtualTerminal {
   // After this many frames the terminal is gone, as if unplugged.
   void SetUnplugAfter(std::optional<std::uint32_t> frames);
   void SetLive(LiveScript live);
+  void SetJudgeSettings(const JudgeSettings& judge);
   void Unplug();
 
   // --- Transport side ----------------------------------------------------

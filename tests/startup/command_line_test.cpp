@@ -25,7 +25,7 @@ TEST(CommandLine, ChoosesTheTerminalAndNothingElse) {
       {{"--version"}, Action::ShowVersion, false},
       {{"--virtual-terminal", "--version"}, Action::ShowVersion, true},
       {{"--virtual"}, Action::Fail, false},
-      {{"--virtual-terminal=broken"}, Action::Fail, false},
+      {{"--virtual-terminal=scenario.json"}, Action::Run, true},
       {{"-platform", "offscreen"}, Action::Fail, false},  // the toolkit's options are not ours
       {{"file.csv"}, Action::Fail, false},
   };
@@ -37,6 +37,11 @@ TEST(CommandLine, ChoosesTheTerminalAndNothingElse) {
       EXPECT_EQ(options.virtualTerminal, c.virtualTerminal) << shown;
     }
   }
+}
+
+TEST(CommandLine, TakesTheScenarioFileAfterEquals) {
+  EXPECT_EQ(Parse({"--virtual-terminal=dir/s.json"}).scenarioFile, "dir/s.json");
+  EXPECT_EQ(Parse({"--virtual-terminal"}).scenarioFile, "");
 }
 
 TEST(CommandLine, NamesTheArgumentItDidNotKnow) {

@@ -1,0 +1,55 @@
+#include "cli/arguments.h"
+
+namespace dz::cli {
+
+std::optional<std::string> ParsedArguments::Value(std::string_view name) const {
+  const auto it = options.find(name);
+  if (it == options.end()) return std::nullopt;
+  return it->second;
+}
+
+ParseOutcome ParseArguments(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs,
+                            bool stopAtFirstPositional) {
+  ParsedArguments parsed;
+  bool onlyPositional = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    const bool isOption = !onlyPositional && word.size() > 2 && word.compare(0, 2, "--") == 0;
+    if (!onlyPositional && word == "--") {
+      if (stopAtFirstPositional) {  // the command decides what "--" means to it
+        parsed.positional.assign(words.begin() + static_cast<std::ptrdiff_t>(i), words.end());
+        break;
+      }
+      onlyPositional = true;
+      continue;
+    }
+    if (!isOption) {
+      if (stopAtFirstPositional) {
+        parsed.positional.assign(words.begin() + static_cast<std::ptrdiff_t>(i), words.end());
+        break;
+      }
+      parsed.positional.push_back(word);
+      continue;
+    }
+    const std::string_view body = std::string_view(word).substr(2);
+    const std::size_t equals = body.find('=');
+    const std::string_view name = body.substr(0, equals);
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& s : specs) {
+      if (s.name == name) spec = &s;
+    }
+    if (!spec) return {std::nullopt, "unknown option --" + std::string(name)};
+    std::string value;
+    if (equals != std::string_view::npos) {
+      if (spec->value == ValueKind::None) return {std::nullopt, "--" + std::string(name) + " takes no value"};
+      value = std::string(body.substr(equals + 1));
+    } else if (spec->value == ValueKind::Required) {
+      if (i + 1 >= words.size()) return {std::nullopt, "--" + std::string(name) + " needs a value"};
+      value = words[++i];
+    }
+    parsed.options.insert_or_assign(std::string(name), std::move(value));
+  }
+  return {std::move(parsed), {}};
+}
+
+}  // namespace dz::cli

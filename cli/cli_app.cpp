@@ -1,0 +1,143 @@
+#include "cli/cli_app.h"
+
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "link/platform_host.h"
+#include "sim/scenario.h"
+
+namespace dz::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: dazozeda-cli [--virtual-terminal[=SCENARIO]] [--frame-log FILE] COMMAND [ARGS]\n"
+    "  download [--csv FILE] [--force]\n"
+    "  judge --mode none|tension|frequency [--upper TEXT] [--lower TEXT] [--sel N]\n"
+    "  set-clock --now\n"
+    "  set-clock YEAR MONTH DAY HOUR MINUTE SECOND\n"
+    "  erase\n"
+    "  set-number N\n"
+    "  live [--basis force|frequency] [--upper TEXT] [--lower TEXT] [--count N] [--seconds S]\n"
+    "       [--csv FILE] [--force]\n"
+    "  --help | --version\n";
+
+constexpr const char* kVersion = "dazozeda-cli 1.0.0.6\n";
+
+using CommandFunction = int (*)(const CliContext&, const Words&);
+
+struct Command {
+  std::string_view name;
+  CommandFunction run;
+};
+
+constexpr Command kCommands[] = {
+    {"judge", RunJudge},
+    {"set-clock", RunSetClock},
+    {"erase", RunErase},
+    {"set-number", RunSetNumber},
+};
+
+// One frame per line, upper-case hexadecimal bytes separated by single spaces.
+bool WriteFrameLog(const std::string& path, const VirtualTerminal* terminal) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file) return false;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  if (terminal) {
+    for (const Bytes& frame : terminal->FrameLog()) {
+      std::string line;
+      for (std::size_t i = 0; i < frame.size(); ++i) {
+        if (i) line.push_back(' ');
+        line.push_back(kHex[frame[i] >> 4]);
+        line.push_back(kHex[frame[i] & 0x0F]);
+      }
+      line.push_back('\n');
+      file << line;
+    }
+  }
+  file.flush();
+  return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
+           const std::atomic<bool>& interrupted) {
+  const ParseOutcome global = ParseArguments(words,
+                                             {{"virtual-terminal", ValueKind::Optional},
+                                              {"frame-log", ValueKind::Required},
+                                              {"help", ValueKind::None},
+                                              {"version", ValueKind::None}},
+                                             /*stopAtFirstPositional=*/true);
+  if (!global.arguments) {
+    err << "dazozeda-cli: " << global.error << '\n' << kUsage;
+    return kExitUsage;
+  }
+  const ParsedArguments& options = *global.arguments;
+  if (options.Has("help")) {
+    out << kUsage;
+    return kExitDone;
+  }
+  if (options.Has("version")) {
+    out << kVersion;
+    return kExitDone;
+  }
+  if (options.positional.empty()) {
+    err << "dazozeda-cli: no command given\n" << kUsage;
+    return kExitUsage;
+  }
+  const bool virtualTerminal = options.Has("virtual-terminal");
+  if (options.Has("frame-log") && !virtualTerminal) {
+    err << "dazozeda-cli: --frame-log needs --virtual-terminal\n";
+    return kExitUsage;
+  }
+  const std::string& name = options.positional.front();
+  const Command* command = nullptr;
+  for (const Command& c : kCommands) {
+    if (c.name == name) command = &c;
+  }
+  if (!command) {
+    err << "dazozeda-cli: unknown command " << name << '\n' << kUsage;
+    return kExitUsage;
+  }
+
+  CliContext context;
+  context.out = &out;
+  context.err = &err;
+  context.interrupted = &interrupted;
+  std::unique_ptr<UsbHost> host;
+  if (virtualTerminal) {
+    Scenario scenario;
+    if (const std::string file = *options.Value("virtual-terminal"); !file.empty()) {
+      ScenarioResult loaded = LoadScenario(file);
+      if (!loaded.scenario) {
+        err << loaded.error << '\n';
+        return kExitUsage;
+      }
+      scenario = std::move(*loaded.scenario);
+    }
+    auto simulated = std::make_unique<SimUsbHost>();
+    simulated->SetEventLogging(false);
+    context.virtualTerminal = AttachScenario(scenario, *simulated);
+    host = std::move(simulated);
+  } else {
+    host = MakePlatformUsbHost();
+  }
+  context.host = host.get();
+
+  const Words rest(options.positional.begin() + 1, options.positional.end());
+  int status = command->run(context, rest);
+
+  if (const auto log = options.Value("frame-log")) {
+    if (!WriteFrameLog(*log, context.virtualTerminal.get())) {
+      err << "dazozeda-cli: cannot write " << *log << '\n';
+      if (status == kExitDone) status = kExitOutputFile;
+    }
+  }
+  return status;
+}
+
+}  // namespace dz::cli

@@ -1,0 +1,18 @@
+// erase: the data page's "端末データクリア".
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "cli/terminal_action.h"
+
+namespace dz::cli {
+
+int RunErase(const CliContext& context, const Words& words) {
+  const ParseOutcome parsed = ParseArguments(words, {});
+  if (!parsed.arguments || !parsed.arguments->positional.empty()) {
+    context.Report(parsed.error.empty() ? "erase takes no arguments" : parsed.error);
+    return kExitUsage;
+  }
+  return RunOneCommand(context, [](TerminalConnection& connection) { return connection.EraseRecords(); });
+}
+
+}  // namespace dz::cli

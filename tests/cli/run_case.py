@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Runs dazozeda-cli on one case folder and compares what it produced.
+
+A case folder holds:
+  args              the words after the program's name, one per line
+  expected.exit     the exit status
+  expected.stdout   (optional) the exact bytes of standard output
+  expected.stderr   (optional) the exact text of standard error
+  expected.<file>   (optional) the exact bytes of an output file <file>
+  anything else     inputs (scenario files, records files, existing outputs)
+The tool runs in a scratch copy of the folder, so files it writes land there.
+"""
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def main() -> int:
+    cli, case = pathlib.Path(sys.argv[1]).resolve(), pathlib.Path(sys.argv[2]).resolve()
+    with tempfile.TemporaryDirectory() as scratch:
+        work = pathlib.Path(scratch) / case.name
+        shutil.copytree(case, work)
+        words = (work / "args").read_text(encoding="utf-8").splitlines()
+        run = subprocess.run([str(cli), *words], cwd=work, capture_output=True, timeout=120)
+        failures = []
+        expected_exit = int((work / "expected.exit").read_text().strip())
+        if run.returncode != expected_exit:
+            failures.append(f"exit status {run.returncode}, expected {expected_exit}")
+        for name, actual in (("stdout", run.stdout), ("stderr", run.stderr)):
+            path = work / f"expected.{name}"
+            if path.exists() and path.read_bytes() != actual:
+                failures.append(f"{name} differs:\n--- got\n{actual!r}\n--- expected\n{path.read_bytes()!r}")
+        for path in sorted(work.glob("expected.*")):
+            output = path.name[len("expected."):]
+            if output in ("exit", "stdout", "stderr"):
+                continue
+            produced = work / output
+            if not produced.exists():
+                failures.append(f"{output} was not written")
+            elif produced.read_bytes() != path.read_bytes():
+                failures.append(f"{output} differs:\n--- got\n{produced.read_bytes()!r}\n"
+                                f"--- expected\n{path.read_bytes()!r}")
+        if failures:
+            print(f"case {case.name}: stderr was {run.stderr.decode('utf-8', 'replace')!r}")
+            print("\n".join(failures))
+            return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,115 @@
+#include "sim/scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "link/terminal_connection.h"
+
+namespace dz {
+namespace {
+
+const std::string kRecord1 = "000105070000007B01F40258240315103045123F4A056F70100F0A150A001100";
+
+ScenarioResult Parse(const std::string& json) { return ParseScenario(json, std::filesystem::temp_directory_path()); }
+
+TEST(Scenario, AnEmptyObjectIsTheDemoTerminal) {
+  const ScenarioResult r = Parse("{}");
+  ASSERT_TRUE(r.scenario) << r.error;
+  EXPECT_TRUE(r.scenario->present);
+  EXPECT_FALSE(r.scenario->records.has_value());
+  EXPECT_EQ(MakeScenarioTerminal(*r.scenario)->Records().size(), Scenario::kDefaultDemoRecords);
+  EXPECT_TRUE(r.scenario->live.enabled);
+  EXPECT_EQ(r.scenario->live.intervalMs, 500u);
+}
+
+TEST(Scenario, ReadsEveryKey) {
+  const ScenarioResult r = Parse(R"({
+    "present": true, "records": [")" + kRecord1 + R"("], "count": 10, "past_end": "silent",
+    "latency_ms": 3, "unplug_after": 40,
+    "live": {"texts": ["12.3456.78"], "interval_ms": 100, "repeat": true},
+    "faults": [{"command": "D", "at": 3, "reply": "split"}]})");
+  ASSERT_TRUE(r.scenario) << r.error;
+  const Scenario& s = *r.scenario;
+  ASSERT_EQ(s.records->size(), 1u);
+  EXPECT_EQ((*s.records)[0][1], 0x01);
+  EXPECT_EQ((*s.records)[0][30], 0x11);
+  EXPECT_EQ(s.count, 10);
+  EXPECT_EQ(s.pastEnd, PastEnd::Silent);
+  EXPECT_EQ(s.latencyMs, 3u);
+  EXPECT_EQ(s.unplugAfter, 40u);
+  ASSERT_EQ(s.live.packets.size(), 1u);
+  EXPECT_EQ(std::string(s.live.packets[0].begin(), s.live.packets[0].end()), "12.3456.78");
+  EXPECT_TRUE(s.live.repeat);
+  ASSERT_EQ(s.faults.size(), 1u);
+  EXPECT_EQ(s.faults[0].command, CommandCode::ReadRecord);
+  EXPECT_EQ(s.faults[0].at, 3u);
+  EXPECT_EQ(s.faults[0].reply, FaultReply::Split);
+}
+
+TEST(Scenario, RefusalsNameTheKey) {
+  struct Case { std::string json; std::string key; };
+  const Case cases[] = {
+      {R"({"colour": 1})", "colour"},
+      {R"({"live": {"speed": 1}})", "live.speed"},
+      {R"({"records": ["00"]})", "records[0]"},
+      {R"({"records": [")" + kRecord1 + R"(", "zz"]})", "records[1]"},
+      {R"({"records": [")" + kRecord1 + R"(00"]})", "records[0]"},
+      {R"({"live": {"packets": ["1"]}})", "live.packets[0]"},
+      {R"({"live": {"packets": [""]}})", "live.packets[0]"},
+      {R"({"faults": [{"command": "X", "at": 1, "reply": "none"}]})", "faults[0].command"},
+      {R"({"faults": [{"command": "D", "at": 0, "reply": "none"}]})", "faults[0].at"},
+      {R"({"faults": [{"command": "D", "at": 1, "reply": "late"}]})", "faults[0].reply"},
+      {R"({"faults": [{"command": "D", "reply": "none"}]})", "faults[0].at"},
+      {R"({"count": -1})", "count"},
+      {R"({"count": 70000})", "count"},
+      {R"({"present": "yes"})", "present"},
+      {R"({"past_end": "explode"})", "past_end"},
+      {R"({"demo_records": 3, "records": []})", "records"},
+      {R"({"records_file": "no-such-file.bin"})", "records_file"},
+  };
+  for (const Case& c : cases) {
+    const ScenarioResult r = Parse(c.json);
+    EXPECT_FALSE(r.scenario) << c.json;
+    EXPECT_NE(r.error.find(c.key), std::string::npos) << c.json << " -> " << r.error;
+  }
+  EXPECT_FALSE(Parse("{").scenario);
+  EXPECT_FALSE(Parse("[]").scenario);
+}
+
+TEST(Scenario, RecordsFileIsReadRelativeToTheScenarioFolder) {
+  const auto folder = std::filesystem::temp_directory_path() / "dz-scenario-test";
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream bin(folder / "memory.bin", std::ios::binary);
+    for (int i = 0; i < 3; ++i) {
+      StoredRecord r{};
+      r[1] = static_cast<std::uint8_t>(i + 1);
+      bin.write(reinterpret_cast<const char*>(r.data()), static_cast<std::streamsize>(r.size()));
+    }
+    std::ofstream(folder / "s.json") << R"({"records_file": "memory.bin"})";
+    std::ofstream(folder / "odd.bin", std::ios::binary) << "abc";
+    std::ofstream(folder / "odd.json") << R"({"records_file": "odd.bin"})";
+  }
+  const ScenarioResult r = LoadScenario(folder / "s.json");
+  ASSERT_TRUE(r.scenario) << r.error;
+  EXPECT_EQ(r.scenario->records->size(), 3u);
+  EXPECT_EQ((*r.scenario->records)[2][1], 3);
+  const ScenarioResult odd = LoadScenario(folder / "odd.json");
+  EXPECT_FALSE(odd.scenario);
+  EXPECT_NE(odd.error.find("records_file"), std::string::npos);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(Scenario, AbsentTerminalIsNotPlugged) {
+  const ScenarioResult r = Parse(R"({"present": false})");
+  ASSERT_TRUE(r.scenario);
+  SimUsbHost host;
+  EXPECT_EQ(AttachScenario(*r.scenario, host), nullptr);
+  TerminalConnection connection(host);
+  EXPECT_FALSE(connection.Open());
+}
+
+}  // namespace
+}  // namespace dz
