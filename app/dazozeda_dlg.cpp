@@ -7,6 +7,7 @@
 
 #include "app/about_dlg.h"
 #include "records/advance_dlg.h"
+#include "records/csv_export.h"
 #include "records/download.h"
 #include "records/record_columns.h"
 #include "res/dialog_102_main_window.h"
@@ -93,8 +94,7 @@ void CDazozedaDlg::OnDownload() {
 }
 
 void CDazozedaDlg::OnCsvExport() {
-  // The CSV export of the record table comes here (ExportListToCsv with
-  // this window, the table and RecordColumns); until then it does nothing.
+  ExportListToCsv(this, context_.prompts, TextTableRows(recordModel_), RecordColumns);
 }
 
 void CDazozedaDlg::OnKavo() {
