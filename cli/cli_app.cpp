@@ -35,10 +35,12 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"judge", RunJudge},
-    {"set-clock", RunSetClock},
-    {"erase", RunErase},
-    {"set-number", RunSetNumber},
+    {"download", DownloadCommand},
+    {"judge", JudgeSettingsCommand},
+    {"set-clock", SetClockCommand},
+    {"erase", EraseCommand},
+    {"set-number", SetNumberCommand},
+    {"live", LiveCommand},
 };
 
 // One frame per line, upper-case hexadecimal bytes separated by single spaces.

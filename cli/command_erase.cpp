@@ -6,7 +6,7 @@
 
 namespace dz::cli {
 
-int RunErase(const CliContext& context, const Words& words) {
+int EraseCommand(const CliContext& context, const Words& words) {
   const ParseOutcome parsed = ParseArguments(words, {});
   if (!parsed.arguments || !parsed.arguments->positional.empty()) {
     context.Report(parsed.error.empty() ? "erase takes no arguments" : parsed.error);

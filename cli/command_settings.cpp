@@ -39,7 +39,7 @@ std::optional<int> SmallNumber(const std::string& text, int max) {
 
 }  // namespace
 
-int RunJudge(const CliContext& context, const Words& words) {
+int JudgeSettingsCommand(const CliContext& context, const Words& words) {
   const auto args = Parse(context, "judge", words,
                           {{"mode", ValueKind::Required}, {"upper", ValueKind::Required},
                            {"lower", ValueKind::Required}, {"sel", ValueKind::Required}});
@@ -70,7 +70,7 @@ int RunJudge(const CliContext& context, const Words& words) {
   });
 }
 
-int RunSetClock(const CliContext& context, const Words& words) {
+int SetClockCommand(const CliContext& context, const Words& words) {
   const auto args = Parse(context, "set-clock", words, {{"now", ValueKind::None}});
   if (!args) return kExitUsage;
   const bool now = args->Has("now");
@@ -87,7 +87,7 @@ int RunSetClock(const CliContext& context, const Words& words) {
   return RunOneCommand(context, [&](TerminalConnection& connection) { return connection.SetClock(check.time); });
 }
 
-int RunSetNumber(const CliContext& context, const Words& words) {
+int SetNumberCommand(const CliContext& context, const Words& words) {
   const auto args = Parse(context, "set-number", words, {});
   if (!args) return kExitUsage;
   if (args->positional.size() != 1) return Usage(context, "set-number takes one number, 0 to 255");

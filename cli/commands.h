@@ -11,9 +11,11 @@ namespace dz::cli {
 
 using Words = std::vector<std::string>;
 
-int RunErase(const CliContext& context, const Words& words);
-int RunJudge(const CliContext& context, const Words& words);
-int RunSetClock(const CliContext& context, const Words& words);
-int RunSetNumber(const CliContext& context, const Words& words);
+int EraseCommand(const CliContext& context, const Words& words);
+int JudgeSettingsCommand(const CliContext& context, const Words& words);
+int SetClockCommand(const CliContext& context, const Words& words);
+int SetNumberCommand(const CliContext& context, const Words& words);
+int DownloadCommand(const CliContext& context, const Words& words);
+int LiveCommand(const CliContext& context, const Words& words);
 
 }  // namespace dz::cli

@@ -80,6 +80,11 @@ class SimUsbHost::Interface final : public UsbInterface {
   void AbortPipe(std::uint8_t pipeId) override {
     std::lock_guard lock(host_.mutex_);
     host_.Log("abort " + PipeName(pipeId));
+    if ((pipeId & 0x80) && !device_.liveStarted) {
+      device_.liveStarted = true;
+      device_.nextLiveAt =
+          host_.Now() + std::chrono::milliseconds(device_.terminal->LiveIntervalMs());
+    }
     if (device_.readsPending > 0) {
       device_.abortRequested = true;
       host_.changed_.notify_all();
@@ -185,7 +190,7 @@ std::unique_ptr<UsbDeviceFile> SimUsbHost::OpenDeviceFile(const std::string& pat
     if (PathOf(i) != path || !device.terminal->IsPlugged()) continue;
     if (device.options.failOpenFile) return nullptr;
     device.commandSentThisSession = false;
-    device.nextLiveAt = Now() + std::chrono::milliseconds(device.terminal->LiveIntervalMs());
+    device.liveStarted = false;
     ++openFiles_;
     return std::make_unique<File>(*this, device);
   }
@@ -257,7 +262,7 @@ PipeReadResult SimUsbHost::Read(Device& device, std::uint8_t pipeId,
     } else if (!device.terminal->IsPlugged()) {
       result.completed = true;  // the device is gone: the read fails at once
       break;
-    } else if (!device.commandSentThisSession && device.terminal->LiveEnabled()) {
+    } else if (device.liveStarted && !device.commandSentThisSession && device.terminal->LiveEnabled()) {
       // The terminal reports measurements to a host that only listens.
       if (device.nextLiveAt <= now) {
         const auto interval = std::chrono::milliseconds(device.terminal->LiveIntervalMs());

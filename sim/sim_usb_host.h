@@ -83,6 +83,9 @@ class SimUsbHost final : public UsbHost {
     SimDeviceOptions options;
     std::deque<Pending> inQueue;
     bool commandSentThisSession = false;
+    // Live reports start once the connection is set up (the end of Open
+    // aborts the IN pipe), so the drain read never eats a scripted one.
+    bool liveStarted = false;
     Clock::time_point nextLiveAt{};
     int readsPending = 0;
     bool abortRequested = false;

@@ -279,9 +279,7 @@ TEST_F(MainWindowTest, ExitAndTheCloseBoxEndTheModalRun) {
 }
 
 TEST_F(MainWindowTest, TheCommandsOfLaterWindowsDoNothingYet) {
-  QTest::mouseClick(Button(mw::kCsvExport), Qt::LeftButton);
   QTest::mouseClick(Button(mw::kKavo), Qt::LeftButton);
-  window->form().MenuCommand(mm::kSaveData)->trigger();
   window->form().MenuCommand(mm::kOptions)->trigger();
   EXPECT_TRUE(prompts.messages().empty());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

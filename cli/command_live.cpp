@@ -1,0 +1,125 @@
+// live: the live monitor's run without its window. START's checks on the
+// limits, then every packet graded and listed as a CSV row, until N
+// packets, S seconds, or Ctrl+C; the rows received are all kept.
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/csv_output.h"
+#include "cli/exit_status.h"
+#include "live/judge_live.h"
+#include "live/live_columns.h"
+#include "live/live_handoff.h"
+#include "live/live_limits.h"
+#include "live/live_rows.h"
+#include "records/csv_format.h"
+
+namespace dz::cli {
+namespace {
+
+std::optional<std::uint64_t> WholeNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value;
+}
+
+// The run's state, shared with the reader thread through the hand-off.
+struct Run {
+  StopFlag stop;
+  std::atomic<bool> finished{false};
+  std::shared_ptr<WindowHandoff> handoff = std::make_shared<WindowHandoff>(nullptr);
+};
+
+}  // namespace
+
+int LiveCommand(const CliContext& context, const Words& words) {
+  const ParseOutcome parsed = ParseArguments(
+      words, {{"basis", ValueKind::Required}, {"upper", ValueKind::Required}, {"lower", ValueKind::Required},
+              {"count", ValueKind::Required}, {"seconds", ValueKind::Required}, {"csv", ValueKind::Required},
+              {"force", ValueKind::None}});
+  if (!parsed.arguments || !parsed.arguments->positional.empty()) {
+    context.Report(parsed.error.empty() ? "live takes no positional arguments" : "live: " + parsed.error);
+    return kExitUsage;
+  }
+  const ParsedArguments& args = *parsed.arguments;
+  const std::string basisText = args.Value("basis").value_or("force");
+  if (basisText != "force" && basisText != "frequency") {
+    context.Report("live: --basis must be force or frequency");
+    return kExitUsage;
+  }
+  const std::int32_t basis = basisText == "force" ? 0 : 1;
+  std::optional<std::uint64_t> count;
+  std::optional<std::uint64_t> seconds;
+  if (const auto text = args.Value("count"); text && !(count = WholeNumber(*text))) {
+    context.Report("live: --count takes a whole number");
+    return kExitUsage;
+  }
+  if (const auto text = args.Value("seconds"); text && !(seconds = WholeNumber(*text))) {
+    context.Report("live: --seconds takes a whole number");
+    return kExitUsage;
+  }
+  const auto file = args.Value("csv");
+  if (const auto refused = RefuseExistingOutput(context, file, args.Has("force"))) return *refused;
+
+  const LiveLimitsCheck check = CheckLiveLimits(args.Value("upper").value_or(""), args.Value("lower").value_or(""));
+  if (check.error) {
+    context.Report(*check.error);
+    return kExitInputError;
+  }
+
+  // Without a file the rows go out as they arrive, for a script to follow.
+  LiveRowStore rows;
+  std::string line;
+  if (!file) {
+    AppendCsvHeader(line, LiveColumns);
+    context.out->write(line.data(), static_cast<std::streamsize>(line.size()));
+    context.out->flush();
+  }
+  bool openFailed = false;
+  auto run = std::make_shared<Run>();
+  const LiveReaderSinks sinks = HandoffSinks(
+      run->handoff, run->stop,
+      [&](const LivePacket& packet) {
+        if (count && rows.size() >= *count) return;  // arrived after the last one wanted
+        rows.Append(packet, GradeLivePacket(packet, basis, check.limits.upper, check.limits.lower));
+        if (!file) {
+          line.clear();
+          AppendCsvRow(line, rows, rows.size() - 1, LiveColumns.size());
+          context.out->write(line.data(), static_cast<std::streamsize>(line.size()));
+          context.out->flush();
+        }
+      },
+      [&] {
+        context.Report(messages::kConnectFailed);
+        openFailed = true;
+      });
+  std::thread reader([run, sinks, &context] {
+    LiveReaderThread(*context.host, run->stop, sinks);
+    run->finished = true;
+  });
+
+  const auto deadline = seconds ? std::chrono::steady_clock::now() + std::chrono::seconds(*seconds)
+                                : std::chrono::steady_clock::time_point::max();
+  while (!run->finished) {
+    run->handoff->DeliverWhileWaiting(run->finished, std::chrono::milliseconds(50));
+    if (context.interrupted->load() || (count && rows.size() >= *count) ||
+        std::chrono::steady_clock::now() >= deadline) {
+      run->stop.Set();
+    }
+  }
+  reader.join();
+  run->handoff->Deliver();  // a delivery under way when the run stopped is still listed
+  run->handoff->Close();
+
+  if (openFailed) return kExitConnectFailed;
+  if (!file) return *context.out ? kExitDone : kExitOutputFile;
+  return WriteCsvOutput(context, file, LiveColumns, rows);
+}
+
+}  // namespace dz::cli

@@ -1,0 +1,34 @@
+#include "cli/csv_output.h"
+
+#include "cli/exit_status.h"
+#include "records/csv_format.h"
+#include "records/csv_writer.h"
+#include "records/file_paths.h"
+
+namespace dz::cli {
+
+std::optional<int> RefuseExistingOutput(const CliContext& context, const std::optional<std::string>& file,
+                                        bool force) {
+  if (!file || force || !PathExists(PathFromUtf8(*file))) return std::nullopt;
+  context.Report(*file + ": the file exists (give --force to replace it)");
+  return kExitOutputFile;
+}
+
+int WriteCsvOutput(const CliContext& context, const std::optional<std::string>& file, ColumnTable columns,
+                   const RowSource& rows) {
+  if (!file) {
+    std::string text;
+    AppendCsvHeader(text, columns);
+    for (std::size_t row = 0; row < rows.RowCount(); ++row) AppendCsvRow(text, rows, row, columns.size());
+    context.out->write(text.data(), static_cast<std::streamsize>(text.size()));
+    context.out->flush();
+    return *context.out ? kExitDone : kExitOutputFile;
+  }
+  if (const Message* failure = CsvWriteMessage(WriteCsvFile(PathFromUtf8(*file), columns, rows))) {
+    context.Report(*failure);
+    return kExitOutputFile;
+  }
+  return kExitDone;
+}
+
+}  // namespace dz::cli

@@ -1,0 +1,25 @@
+// Where a command's CSV goes: a file (written whole or not at all, as the
+// windows' export writes it) or standard output.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/cli_context.h"
+#include "records/column_table.h"
+#include "records/row_source.h"
+
+namespace dz::cli {
+
+// Before anything is done: an existing file without --force is refused
+// (exit status 4, reported). Nothing when the output may be written.
+std::optional<int> RefuseExistingOutput(const CliContext& context, const std::optional<std::string>& file,
+                                        bool force);
+
+// Writes the header and every row to `file`, or to standard output without
+// one. Returns the exit status: 0, or 4 (reported) when the file could not
+// be created or written.
+int WriteCsvOutput(const CliContext& context, const std::optional<std::string>& file, ColumnTable columns,
+                   const RowSource& rows);
+
+}  // namespace dz::cli
