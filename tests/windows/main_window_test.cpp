@@ -279,7 +279,6 @@ TEST_F(MainWindowTest, ExitAndTheCloseBoxEndTheModalRun) {
 }
 
 TEST_F(MainWindowTest, TheCommandsOfLaterWindowsDoNothingYet) {
-  QTest::mouseClick(Button(mw::kKavo), Qt::LeftButton);
   window->form().MenuCommand(mm::kOptions)->trigger();
   EXPECT_TRUE(prompts.messages().empty());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
