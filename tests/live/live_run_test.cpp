@@ -105,11 +105,11 @@ TEST_F(LiveRunTest, StopDuringAFloodEndsTheReaderWithinTheWaitAndClosesTheHandof
 }
 
 TEST_F(LiveRunTest, AReaderStillReadingWhenTheWaitRunsOutIsParkedAndNeverListsAgain) {
-  // The first packet goes to the drain read at open; then the script has run
-  // out and the reader sits in a read of up to 1000 ms.
+  // One packet; then the script has run out and the reader sits in a read
+  // of up to 1000 ms.
   Script({Numbered(1)}, 0, false);
   Start();
-  ASSERT_TRUE(DeliverUntil([&] { return ReadsLogged() >= 1; }, 5s));
+  ASSERT_TRUE(DeliverUntil([&] { return rows_.size() == 1 && ReadsLogged() >= 2; }, 5s));
   EXPECT_FALSE(run_->Stop(20ms, park_)) << "the wait runs out";
   EXPECT_TRUE(handoff_->IsClosed());
   EXPECT_EQ(park_.size(), 1u);
@@ -119,7 +119,7 @@ TEST_F(LiveRunTest, AReaderStillReadingWhenTheWaitRunsOutIsParkedAndNeverListsAg
   while (!run_->ReaderEnded() && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
   EXPECT_TRUE(run_->ReaderEnded());
   EXPECT_EQ(handoff_->Deliver(), 0);
-  EXPECT_TRUE(rows_.empty());
+  EXPECT_EQ(rows_.size(), 1u);
   EXPECT_EQ(park_.JoinEnded(), 0u);
   EXPECT_EQ(park_.size(), 0u);
   EXPECT_EQ(host_.OpenFiles(), 0);
