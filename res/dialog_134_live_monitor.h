@@ -37,13 +37,15 @@ inline constexpr std::array<ControlTemplate, 13> kLiveMonitorControls{{
     {.id = live_monitor::kUpperLimit, .kind = ControlKind::Edit,
      .x = 252, .y = 79, .width = 40, .height = 14,
      .style = control_style::kBorder | control_style::kTabStop | control_style::kAutoHScroll},
+    // The two titles are wider than 31 and 30 units in the dialog font; they
+    // get the room they need, up to the unit texts' column.
     {.id = kNoControlId, .kind = ControlKind::StaticText, .text = "High Limit",
-     .x = 252, .y = 70, .width = 31, .height = 8, .style = control_style::kGroup},
+     .x = 252, .y = 70, .width = 40, .height = 8, .style = control_style::kGroup},
     {.id = live_monitor::kLowerLimit, .kind = ControlKind::Edit,
      .x = 252, .y = 107, .width = 40, .height = 14,
      .style = control_style::kBorder | control_style::kTabStop | control_style::kAutoHScroll},
     {.id = kNoControlId, .kind = ControlKind::StaticText, .text = "Low Limit",
-     .x = 252, .y = 99, .width = 30, .height = 8, .style = control_style::kGroup},
+     .x = 252, .y = 99, .width = 40, .height = 8, .style = control_style::kGroup},
     {.id = live_monitor::kUpperUnit, .kind = ControlKind::StaticText, .text = "スタティック",
      .x = 304, .y = 83, .width = 33, .height = 8, .style = control_style::kGroup},
     {.id = live_monitor::kLowerUnit, .kind = ControlKind::StaticText, .text = "スタティック",
