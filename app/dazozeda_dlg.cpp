@@ -14,6 +14,7 @@
 #include "res/dialog_102_main_window.h"
 #include "res/menu_129_main_menu.h"
 #include "res/string_101.h"
+#include "settings/option_dlg_ex.h"
 #include "ui/dialog_key_filter.h"
 #include "ui/program_icon.h"
 #include "ui/system_menu.h"
@@ -104,7 +105,8 @@ void CDazozedaDlg::OnKavo() {
 }
 
 void CDazozedaDlg::OnOptions() {
-  // The options window (COptionDlgEx, run modally) comes here.
+  COptionDlgEx options(context_, this);
+  options.exec();
 }
 
 void CDazozedaDlg::OnAbout() {

@@ -5,6 +5,10 @@
 
 #include "res/dialog_100_version_box.h"
 #include "res/dialog_102_main_window.h"
+#include "res/dialog_130_options_window.h"
+#include "res/dialog_131_judgement_page.h"
+#include "res/dialog_132_clock_page.h"
+#include "res/dialog_133_data_page.h"
 #include "res/dialog_135_progress_window.h"
 #include "res/icon_128.h"
 #include "res/menu_129_main_menu.h"
@@ -12,8 +16,14 @@
 namespace dz::res {
 namespace {
 
-const DialogTemplate* const kTemplates[] = {&kVersionBoxTemplate, &kMainWindowTemplate,
-                                            &kProgressWindowTemplate};
+const DialogTemplate* const kTemplates[] = {
+    &kVersionBoxTemplate,    &kMainWindowTemplate,    &kOptionsWindowTemplate, &kJudgementPageTemplate,
+    &kClockPageTemplate,     &kDataPageTemplate,      &kProgressWindowTemplate};
+
+// The height a control takes on the dialog: a combo box's template height
+// includes its dropped-down list, which may cover the controls below it or
+// reach beyond the dialog; closed, it is one line high.
+int ShownHeight(const ControlTemplate& c) { return c.kind == ControlKind::ComboBox ? 12 : c.height; }
 
 TEST(DialogTemplates, EveryControlIdIsUniqueAndEveryControlLiesInsideItsDialog) {
   for (const DialogTemplate* dialog : kTemplates) {
@@ -25,7 +35,7 @@ TEST(DialogTemplates, EveryControlIdIsUniqueAndEveryControlLiesInsideItsDialog) 
       EXPECT_GE(c.x, 0);
       EXPECT_GE(c.y, 0);
       EXPECT_LE(c.x + c.width, dialog->width) << dialog->id << ": " << c.id << " " << c.text;
-      EXPECT_LE(c.y + c.height, dialog->height) << dialog->id << ": " << c.id << " " << c.text;
+      EXPECT_LE(c.y + ShownHeight(c), dialog->height) << dialog->id << ": " << c.id << " " << c.text;
     }
   }
 }
@@ -38,7 +48,7 @@ TEST(DialogTemplates, TextsOnTheSameLineDoNotOverlap) {
         const ControlTemplate& a = controls[i];
         const ControlTemplate& b = controls[j];
         const bool across = a.x < b.x + b.width && b.x < a.x + a.width;
-        const bool down = a.y < b.y + b.height && b.y < a.y + a.height;
+        const bool down = a.y < b.y + ShownHeight(b) && b.y < a.y + ShownHeight(a);
         EXPECT_FALSE(across && down) << dialog->id << ": \"" << a.text << "\" and \"" << b.text << "\"";
       }
     }
@@ -52,6 +62,11 @@ TEST(DialogTemplates, StylesAreThoseOfTheirWindows) {
   EXPECT_EQ(kVersionBoxTemplate.style, 0x80C800C0u);
   EXPECT_EQ(kProgressWindowTemplate.style, 0x80080048u);
   EXPECT_TRUE(kProgressWindowTemplate.caption.empty());
+  EXPECT_EQ(kOptionsWindowTemplate.style, 0x80C800C8u);
+  for (const DialogTemplate* page : {&kJudgementPageTemplate, &kClockPageTemplate, &kDataPageTemplate}) {
+    EXPECT_EQ(page->style, 0x40000048u) << page->id << ": a hidden child without caption or border";
+    EXPECT_TRUE(page->caption.empty()) << page->id;
+  }
 }
 
 TEST(MainMenu, HoldsItsFourCommandsInOrder) {

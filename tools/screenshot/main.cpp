@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QTabBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -21,9 +22,11 @@
 #include "res/dialog_134_live_monitor.h"
 #include "res/dialog_135_progress_window.h"
 #include "res/menu_129_main_menu.h"
+#include "settings/option_dlg_ex.h"
 #include "sim/demo_terminal.h"
 #include "sim/sim_usb_host.h"
 #include "ui/qt_prompts.h"
+#include "ui/tab_control.h"
 
 namespace {
 
@@ -56,7 +59,7 @@ int main(int argc, char** argv) {
   dz::ui::QtPrompts prompts;
   dz::CDazozedaDlg mainWindow({host, prompts});
 
-  enum class Step { Download, Progress, CountBox, Table, About, Kavo, LiveRows, Done };
+  enum class Step { Download, Progress, CountBox, Table, About, Options, Kavo, LiveRows, Done };
   Step step = Step::Download;
   bool ok = true;
   QTimer user;
@@ -97,12 +100,27 @@ int main(int argc, char** argv) {
         if (auto* about = qobject_cast<dz::CAboutDlg*>(modal)) {
           ok &= Save(*about, dir, "version-box.png");
           about->accept();
+          step = Step::Options;
+          QTimer::singleShot(0, mainWindow.form().MenuCommand(dz::res::main_menu::kOptions),
+                             &QAction::trigger);
+        }
+        return;
+      case Step::Options:
+        if (auto* options = qobject_cast<dz::COptionDlgEx*>(modal)) {
+          // Each page as it first shows, one tab after the other.
+          QTabBar* tabs = options->tabControl()->tabBar();
+          const char* names[] = {"options-judgement.png", "options-clock.png", "options-data.png"};
+          for (int page = 0; page < 3; ++page) {
+            tabs->setCurrentIndex(page);
+            ok &= Save(*options, dir, names[page]);
+          }
+          options->accept();
           step = Step::Kavo;
         }
         return;
       case Step::Kavo:
         if (modal != &mainWindow) return;
-        // Measurements come faster than the demo's one a second half.
+        // A measurement every 60 ms rather than two a second: the list fills quickly.
         terminal->SetLive({.enabled = true, .intervalMs = 60});
         step = Step::LiveRows;
         QTimer::singleShot(0, mainWindow.form().ControlAs<QPushButton>(dz::res::main_window::kKavo),
