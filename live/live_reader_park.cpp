@@ -1,6 +1,7 @@
 #include "live/live_reader_park.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace dz {
