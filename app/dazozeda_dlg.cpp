@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/about_dlg.h"
+#include "live/kavo_dlg.h"
 #include "records/advance_dlg.h"
 #include "records/csv_export.h"
 #include "records/download.h"
@@ -99,7 +100,8 @@ void CDazozedaDlg::OnCsvExport() {
 }
 
 void CDazozedaDlg::OnKavo() {
-  // The live monitor window (CKavoDlg, run modally) comes here.
+  CKavoDlg kavo(context_, this);
+  kavo.exec();
 }
 
 void CDazozedaDlg::OnOptions() {

@@ -103,11 +103,14 @@ QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 void SetUpListView(QTableView& view, TextTableModel& model, bool gridLines) {
+  SetUpListView(view, model, model.columns(), gridLines);
+}
+
+void SetUpListView(QTableView& view, QAbstractItemModel& model, ColumnTable columns, bool gridLines) {
   view.setModel(&model);
   view.setItemDelegate(new ListTextDelegate(&view));
   view.setShowGrid(gridLines);
   view.setSelectionBehavior(QAbstractItemView::SelectRows);
-  const ColumnTable columns = model.columns();
   for (std::size_t i = 0; i < columns.size(); ++i) {
     view.horizontalHeader()->resizeSection(static_cast<int>(i), columns[i].width);
   }

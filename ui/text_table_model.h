@@ -50,5 +50,7 @@ class TextTableModel final : public QAbstractTableModel {
 // Sets the model on a list view built from a template and gives each
 // column its width in pixels; grid lines and full-row selection as asked.
 void SetUpListView(QTableView& view, TextTableModel& model, bool gridLines);
+// The same for any model whose columns are those of `columns`.
+void SetUpListView(QTableView& view, QAbstractItemModel& model, ColumnTable columns, bool gridLines);
 
 }  // namespace dz::ui

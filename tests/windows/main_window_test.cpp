@@ -278,13 +278,6 @@ TEST_F(MainWindowTest, ExitAndTheCloseBoxEndTheModalRun) {
   EXPECT_EQ(window->exec(), QDialog::Rejected);
 }
 
-TEST_F(MainWindowTest, TheCommandsOfLaterWindowsDoNothingYet) {
-  QTest::mouseClick(Button(mw::kKavo), Qt::LeftButton);
-  EXPECT_TRUE(prompts.messages().empty());
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_TRUE(window->isVisible());
-}
-
 TEST_F(MainWindowTest, VersionOpensTheVersionBox) {
   QString shown;
   test::User user([&] {

@@ -2,6 +2,7 @@
 // real main window on the demo virtual terminal and the real message boxes,
 // driven by a timer that plays the user.
 #include <QAction>
+#include <QLineEdit>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -15,8 +16,10 @@
 #include "app/about_dlg.h"
 #include "app/dazozeda_app.h"
 #include "app/dazozeda_dlg.h"
+#include "live/kavo_dlg.h"
 #include "records/advance_dlg.h"
 #include "res/dialog_102_main_window.h"
+#include "res/dialog_134_live_monitor.h"
 #include "res/dialog_135_progress_window.h"
 #include "res/menu_129_main_menu.h"
 #include "settings/option_dlg_ex.h"
@@ -56,7 +59,7 @@ int main(int argc, char** argv) {
   dz::ui::QtPrompts prompts;
   dz::CDazozedaDlg mainWindow({host, prompts});
 
-  enum class Step { Download, Progress, CountBox, Table, About, Options, Done };
+  enum class Step { Download, Progress, CountBox, Table, About, Options, Kavo, LiveRows, Done };
   Step step = Step::Download;
   bool ok = true;
   QTimer user;
@@ -112,6 +115,32 @@ int main(int argc, char** argv) {
             ok &= Save(*options, dir, names[page]);
           }
           options->accept();
+          step = Step::Kavo;
+        }
+        return;
+      case Step::Kavo:
+        if (modal != &mainWindow) return;
+        // A measurement every 60 ms rather than two a second: the list fills quickly.
+        terminal->SetLive({.enabled = true, .intervalMs = 60});
+        step = Step::LiveRows;
+        QTimer::singleShot(0, mainWindow.form().ControlAs<QPushButton>(dz::res::main_window::kKavo),
+                           &QPushButton::click);
+        return;
+      case Step::LiveRows:
+        if (auto* kavo = qobject_cast<dz::CKavoDlg*>(modal)) {
+          namespace lm = dz::res::live_monitor;
+          if (!kavo->IsRunning()) {
+            kavo->form().ControlAs<QLineEdit>(lm::kUpperLimit)->setText(QStringLiteral("140"));
+            kavo->form().ControlAs<QLineEdit>(lm::kLowerLimit)->setText(QStringLiteral("120"));
+            kavo->form().ControlAs<QPushButton>(lm::kStart)->click();
+            return;
+          }
+          if (kavo->listModel().rows().size() < 14) return;
+          kavo->listModel().ShowPendingRows();
+          kavo->liveList()->selectRow(2);
+          ok &= Save(*kavo, dir, "live-monitor.png");
+          kavo->form().ControlAs<QPushButton>(lm::kStop)->click();
+          kavo->accept();
           step = Step::Done;
         }
         return;

@@ -1,0 +1,226 @@
+// The live monitor window on Qt's offscreen platform, shown, with the
+// in-process virtual terminal:
+//
+// - packets per second end to end: the terminal floods (no pause between
+//   packets), the reader reads each one, hands it to the window thread
+//   synchronously, and the window parses, grades and lists it;
+// - resident memory per row with 1,000,000 rows in the window's list (its
+//   model and its view);
+// - CPU use of a run whose terminal was unplugged, beside an idle window.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <malloc.h>
+#include <unistd.h>
+
+#include "app/dazozeda_app.h"
+#include "live/judge_live.h"
+#include "live/kavo_dlg.h"
+#include "live/parked_live_readers.h"
+#include "res/dialog_134_live_monitor.h"
+#include "sim/sim_usb_host.h"
+#include "ui/scripted_prompts.h"
+
+namespace dz {
+namespace {
+
+namespace lm = res::live_monitor;
+using Clock = std::chrono::steady_clock;
+
+Bytes Packet(const char* tenBytes) { return Bytes(tenBytes, tenBytes + 10); }
+
+// The window thread's event loop for `duration`, sleeping while idle.
+void RunEventLoopFor(std::chrono::milliseconds duration) {
+  QEventLoop loop;
+  QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+long ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// A shown live monitor on its own virtual terminal.
+struct LiveWindow {
+  explicit LiveWindow(LiveScript script) {
+    host.SetEventLogging(false);
+    terminal = std::make_shared<VirtualTerminal>();
+    terminal->SetLive(std::move(script));
+    host.AddDevice(terminal);
+    dialog = std::make_unique<CKavoDlg>(ui::WindowContext{host, prompts});
+    dialog->form().ControlAs<QLineEdit>(lm::kUpperLimit)->setText(QStringLiteral("15"));
+    dialog->form().ControlAs<QLineEdit>(lm::kLowerLimit)->setText(QStringLiteral("10"));
+    dialog->show();
+    RunEventLoopFor(std::chrono::milliseconds(50));  // shown and painted
+  }
+  ~LiveWindow() {
+    dialog.reset();
+    ParkedLiveReaders().JoinAll();
+  }
+  void Click(int id) { dialog->form().ControlAs<QPushButton>(id)->click(); }
+  std::size_t Rows() const { return dialog->listModel().rows().size(); }
+
+  SimUsbHost host;
+  std::shared_ptr<VirtualTerminal> terminal;
+  ui::ScriptedPrompts prompts;
+  std::unique_ptr<CKavoDlg> dialog;
+};
+
+// Packets listed per second while the terminal floods, measured over two
+// seconds after half a second of warming up; and the longest gap between
+// the ticks of a 10 ms timer meanwhile: how long the window stops answering.
+void BM_LivePacketsPerSecondEndToEnd(benchmark::State& state) {
+  double perSecondSum = 0;
+  double longestGapMs = 0;
+  for (auto _ : state) {
+    LiveWindow window({.enabled = true,
+                       .packets = {Packet("12.3456.78"), Packet(" 9.99 1.5 "), Packet("15.1 abcde")},
+                       .intervalMs = 0,
+                       .repeat = true});
+    window.Click(lm::kStart);
+    RunEventLoopFor(std::chrono::milliseconds(500));
+    const std::size_t before = window.Rows();
+    const auto start = Clock::now();
+    auto lastTick = start;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+      const auto now = Clock::now();
+      longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastTick).count());
+      lastTick = now;
+    });
+    ticks.start(10);
+    RunEventLoopFor(std::chrono::milliseconds(2000));
+    ticks.stop();
+    const std::size_t listed = window.Rows() - before;
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    window.Click(lm::kStop);
+    if (window.dialog->runningCount() != static_cast<std::int64_t>(window.Rows())) {
+      state.SkipWithError("a packet handed over was not listed");
+    }
+    state.SetIterationTime(seconds);
+    perSecondSum += static_cast<double>(listed) / seconds;
+  }
+  state.counters["packets_per_second"] =
+      benchmark::Counter(perSecondSum, benchmark::Counter::kAvgIterations);
+  state.counters["longest_tick_gap_ms"] = longestGapMs;
+}
+BENCHMARK(BM_LivePacketsPerSecondEndToEnd)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Resident memory that 1,000,000 rows add to a shown window: the rows go
+// in as the packet handler puts them (parsed, graded, appended to the
+// list's model), the view is told of them frame by frame and painted.
+void BM_LiveWindowResidentPerRow1M(benchmark::State& state) {
+  constexpr std::size_t kRows = 1'000'000;
+  const LivePacket packets[] = {LivePacket(Packet("12.3456.78")), LivePacket(Packet(" 9.99 1.5 ")),
+                                LivePacket(Packet("15.1 abcde"))};
+  double perRow = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    LiveWindow window({.enabled = false});
+    ::malloc_trim(0);  // what earlier runs freed goes back, so it is not reused unseen
+    const long before = ResidentBytes();
+    state.ResumeTiming();
+    LiveListModel& model = window.dialog->listModel();
+    for (std::size_t i = 0; i < kRows; ++i) {
+      const LivePacket& packet = packets[i % 3];
+      model.Append(packet, GradeLivePacket(packet, 0, 150, 100));
+      if (i % 20000 == 0) QApplication::processEvents();  // the view's frames
+    }
+    model.ShowPendingRows();
+    window.dialog->liveList()->scrollToBottom();
+    RunEventLoopFor(std::chrono::milliseconds(50));
+    state.PauseTiming();
+    if (window.dialog->liveList()->model()->rowCount() != static_cast<int>(kRows)) {
+      state.SkipWithError("the view does not show every row");
+    }
+    perRow = static_cast<double>(ResidentBytes() - before) / kRows;
+    state.ResumeTiming();
+  }
+  state.counters["resident_bytes_per_row"] = perRow;
+}
+BENCHMARK(BM_LiveWindowResidentPerRow1M)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// CPU time over wall time, in percent of one core, for three seconds of a
+// run whose terminal was unplugged after its first packets: every read
+// fails at once, and the reader waits out the rest of each read's time-out.
+void UnpluggedOrIdle(benchmark::State& state, bool unplugged) {
+  double percentSum = 0;
+  for (auto _ : state) {
+    LiveWindow window({.enabled = true, .packets = {Packet("12.3456.78")}, .intervalMs = 20,
+                       .repeat = true});
+    if (unplugged) {
+      window.Click(lm::kStart);
+      RunEventLoopFor(std::chrono::milliseconds(200));
+      if (window.Rows() == 0) state.SkipWithError("no packet before the unplugging");
+      window.terminal->Unplug();
+      RunEventLoopFor(std::chrono::milliseconds(100));
+    }
+    const double cpuBefore = ProcessCpuSeconds();
+    const auto start = Clock::now();
+    RunEventLoopFor(std::chrono::milliseconds(3000));
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    if (unplugged && !window.dialog->IsRunning()) state.SkipWithError("the run ended");
+    if (unplugged) window.Click(lm::kStop);
+    state.SetIterationTime(wall);
+    percentSum += 100.0 * cpu / wall;
+  }
+  state.counters["cpu_percent"] = benchmark::Counter(percentSum, benchmark::Counter::kAvgIterations);
+}
+void BM_UnpluggedRunCpu(benchmark::State& state) { UnpluggedOrIdle(state, true); }
+void BM_IdleWindowCpu(benchmark::State& state) { UnpluggedOrIdle(state, false); }
+BENCHMARK(BM_UnpluggedRunCpu)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_IdleWindowCpu)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace dz
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int toolkitArgc = 1;
+  QApplication application(toolkitArgc, argv);
+  dz::CDazozedaApp::InitInstance(application);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,457 @@
+// The live monitor window on the virtual terminal: its look, START's checks,
+// runs with packets, STOP, the timer after a failed open, the basis during
+// a run, closing during a run, and the CSV export of the live list.
+#include "live/kavo_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest/QTest>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/dazozeda_dlg.h"
+#include "live/parked_live_readers.h"
+#include "res/dialog_102_main_window.h"
+#include "res/dialog_134_live_monitor.h"
+#include "sim/sim_usb_host.h"
+#include "ui/scripted_prompts.h"
+#include "windows/window_test_support.h"
+
+namespace dz {
+namespace {
+
+namespace fs = std::filesystem;
+namespace lm = res::live_monitor;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A packet of ten bytes: the tension text, then the frequency text.
+Bytes Packet(std::string_view tension, std::string_view frequency) {
+  Bytes bytes(10, 0);
+  std::copy_n(tension.begin(), std::min<std::size_t>(tension.size(), 5), bytes.begin());
+  std::copy_n(frequency.begin(), std::min<std::size_t>(frequency.size(), 5), bytes.begin() + 5);
+  return bytes;
+}
+
+class LiveMonitorTest : public ::testing::Test {
+ protected:
+  LiveMonitorTest() {
+    host.SetEventLogging(false);
+    terminal = std::make_shared<VirtualTerminal>();
+    host.AddDevice(terminal);
+    dialog = std::make_unique<CKavoDlg>(ui::WindowContext{host, prompts});
+  }
+
+  ~LiveMonitorTest() override {
+    dialog.reset();
+    ParkedLiveReaders().JoinAll();  // before the host goes
+  }
+
+  // The terminal reports these packets, one every `intervalMs`.
+  void Script(std::vector<Bytes> packets, std::uint32_t intervalMs, bool repeat = true) {
+    terminal->SetLive({.enabled = true, .packets = std::move(packets), .intervalMs = intervalMs,
+                       .repeat = repeat});
+  }
+
+  template <class T>
+  T* Control(int id) const {
+    return dialog->form().ControlAs<T>(id);
+  }
+  QPushButton* Button(int id) const { return Control<QPushButton>(id); }
+  void Click(int id) const { QTest::mouseClick(Button(id), Qt::LeftButton); }
+  void ClickRadio(int id) const { QTest::mouseClick(Control<QRadioButton>(id), Qt::LeftButton); }
+  void SetLimits(const char* upper, const char* lower) const {
+    Control<QLineEdit>(lm::kUpperLimit)->setText(QString::fromUtf8(upper));
+    Control<QLineEdit>(lm::kLowerLimit)->setText(QString::fromUtf8(lower));
+  }
+
+  bool StartEnabled() const { return Button(lm::kStart)->isEnabled(); }
+  bool StopEnabled() const { return Button(lm::kStop)->isEnabled(); }
+  bool Idle() const { return StartEnabled() && !StopEnabled() && !dialog->IsRunning(); }
+  bool Running() const { return !StartEnabled() && StopEnabled() && dialog->IsRunning(); }
+
+  // Rows in the list (also those the view has not been told of yet).
+  std::size_t Rows() const { return dialog->listModel().rows().size(); }
+  // A row's four texts as the view shows them.
+  std::vector<QString> Row(int row) const {
+    dialog->listModel().ShowPendingRows();
+    std::vector<QString> texts;
+    for (int column = 0; column < 4; ++column) {
+      texts.push_back(dialog->listModel().index(row, column).data().toString());
+    }
+    return texts;
+  }
+  bool WaitForRows(std::size_t count, std::chrono::milliseconds timeout = 10s) const {
+    return test::WaitUntil([&] { return Rows() >= count; }, timeout);
+  }
+
+  SimUsbHost host;
+  std::shared_ptr<VirtualTerminal> terminal;
+  ui::ScriptedPrompts prompts;
+  std::unique_ptr<CKavoDlg> dialog;
+};
+
+std::vector<QString> Texts(const char* number, const char* tension, const char* frequency,
+                           const char* grade) {
+  return {QString::fromLatin1(number), QString::fromLatin1(tension), QString::fromLatin1(frequency),
+          QString::fromLatin1(grade)};
+}
+
+TEST_F(LiveMonitorTest, ANewWindowIsIdleWithForceChosenEmptyLimitsAndAnEmptyListOfFourColumns) {
+  dialog->show();
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("KAVO"));
+  EXPECT_EQ(dialog->size(), dialog->form().MapDialogRect(0, 0, 344, 186).size());
+  EXPECT_TRUE(Idle());
+  EXPECT_TRUE(Button(lm::kCsvExport)->isEnabled());
+  EXPECT_TRUE(Button(lm::kClose)->isDefault());
+  EXPECT_EQ(dialog->focusWidget(), Button(lm::kClose));
+  EXPECT_TRUE(Control<QRadioButton>(lm::kForce)->isChecked());
+  EXPECT_FALSE(Control<QRadioButton>(lm::kFrequency)->isChecked());
+  EXPECT_EQ(dialog->form().RadioGroup(lm::kForce)->buttons().size(), 2);
+  EXPECT_EQ(Control<QLabel>(lm::kUpperUnit)->text(), QStringLiteral("N"));
+  EXPECT_EQ(Control<QLabel>(lm::kLowerUnit)->text(), QStringLiteral("N"));
+  EXPECT_TRUE(Control<QLineEdit>(lm::kUpperLimit)->text().isEmpty());
+  EXPECT_TRUE(Control<QLineEdit>(lm::kLowerLimit)->text().isEmpty());
+  EXPECT_EQ(Button(lm::kCsvExport)->text(), QString::fromUtf8("CSV出力"));
+  EXPECT_EQ(Button(lm::kClose)->text(), QString::fromUtf8("閉じる"));
+
+  QTableView* list = dialog->liveList();
+  EXPECT_EQ(list->model()->rowCount(), 0);
+  ASSERT_EQ(list->model()->columnCount(), 4);
+  const std::pair<const char*, int> columns[] = {
+      {"No.", 42}, {"Tension(N)", 120}, {"Freq(Hz)", 120}, {"Judge", 60}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(list->model()->headerData(i, Qt::Horizontal).toString(),
+              QString::fromLatin1(columns[i].first));
+    EXPECT_EQ(list->horizontalHeader()->sectionSize(i), columns[i].second);
+  }
+  EXPECT_TRUE(list->showGrid());
+  EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+  EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+  EXPECT_FALSE(list->isSortingEnabled());
+  // The list's own font: a cell 18 pixels high; the other controls keep the dialog's.
+  EXPECT_EQ(list->font().family(), QString::fromUtf8("ＭＳ ゴシック"));
+  EXPECT_LE(QFontMetrics(list->font()).height(), CKavoDlg::kListFontHeight);
+  EXPECT_GE(QFontMetrics(list->font()).height(), CKavoDlg::kListFontHeight - 2);
+  EXPECT_NE(Button(lm::kStart)->font(), list->font());
+}
+
+TEST_F(LiveMonitorTest, TheUnitTextsFollowTheRadioButtons) {
+  dialog->show();
+  for (const auto& [radio, unit] : {std::pair{lm::kFrequency, "Hz"}, std::pair{lm::kForce, "N"},
+                                    std::pair{lm::kForce, "N"}, std::pair{lm::kFrequency, "Hz"}}) {
+    ClickRadio(radio);
+    EXPECT_TRUE(Control<QRadioButton>(radio)->isChecked());
+    EXPECT_EQ(Control<QLabel>(lm::kUpperUnit)->text(), QString::fromLatin1(unit));
+    EXPECT_EQ(Control<QLabel>(lm::kLowerUnit)->text(), QString::fromLatin1(unit));
+  }
+}
+
+TEST_F(LiveMonitorTest, StartWithEmptyLimitsRunsAndGradesEveryRowAsNoLimit) {
+  Script({Packet("12.34", "56.78"), Packet("abc", ""), Packet("-5", "99")}, 10);
+  dialog->show();
+  Click(lm::kStart);
+  EXPECT_TRUE(Running());
+  ASSERT_TRUE(WaitForRows(6));
+  for (int row = 0; row < 6; ++row) {
+    EXPECT_EQ(Row(row)[0], QString::number(row + 1));
+    EXPECT_EQ(Row(row)[3], QStringLiteral("----"));
+  }
+  Click(lm::kStop);
+  EXPECT_TRUE(Idle());
+  EXPECT_TRUE(prompts.messages().empty());
+}
+
+TEST_F(LiveMonitorTest, LimitsThatStartRefusesLeaveTheButtonsAndTheListAsTheyWere) {
+  // Rows of an earlier run stay through every refused START.
+  Script({Packet("12.34", "56.78")}, 5);
+  dialog->show();
+  Click(lm::kStart);
+  ASSERT_TRUE(WaitForRows(3));
+  Click(lm::kStop);
+  const std::size_t rows = Rows();
+
+  struct Case {
+    const char* upper;
+    const char* lower;
+    const Message* message;
+  };
+  const Case cases[] = {
+      {"123456", "", &messages::kUpperLength},        // U1: six bytes
+      {"１２３", "", &messages::kUpperLength},         // full-width digits count two bytes each
+      {"abc", "", &messages::kUpperValue},            // U2: no number
+      {"99999", "", &messages::kUpperValue},          // tenfold 999990
+      {"-1", "", &messages::kUpperValue},
+      {"1e4", "", &messages::kUpperValue},
+      {"１", "", &messages::kUpperValue},              // two bytes, not a number
+      {"15", "abcdef", &messages::kLowerLength},      // L1 after a valid upper limit
+      {"abc", "123456", &messages::kUpperValue},      // the upper limit first, and only it
+      {"", "xyz", &messages::kLowerValue},            // L2
+      {"", "100000", &messages::kLowerLength},
+      {"", "-0.5", &messages::kLowerValue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.upper) + " / " + c.lower);
+    prompts.Clear();
+    SetLimits(c.upper, c.lower);
+    Click(lm::kStart);
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    const ui::RecordedMessage& box = prompts.messages()[0];
+    EXPECT_EQ(box.text, ui::FromUtf8(c.message->text));
+    EXPECT_EQ(box.caption, QString::fromUtf8("判定設定"));
+    EXPECT_EQ(box.icon, MessageIcon::Information);
+    EXPECT_EQ(box.buttons, ui::PromptButtons::Ok);
+    EXPECT_EQ(box.owner, dialog.get());
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Rows(), rows);
+  }
+  EXPECT_EQ(host.OpenFiles(), 0) << "no reader was started";
+}
+
+TEST_F(LiveMonitorTest, AcceptedLimitsGradeTheRowsInTenths) {
+  // " 12" is 12.0 N, "-0.05" cuts to 0: no lower limit, so below 0 is LOW.
+  Script({Packet("12.00", "1"), Packet("12.09", "1"), Packet("12.10", "1"), Packet("0.0", "1"),
+          Packet("-0.50", "1"), Packet("-0.1", "1"), Packet("  ", "1")},
+         5, false);
+  dialog->show();
+  SetLimits(" 12", "-0.05");
+  Click(lm::kStart);
+  EXPECT_TRUE(prompts.messages().empty());
+  ASSERT_TRUE(Running());
+  ASSERT_TRUE(WaitForRows(7));
+  Click(lm::kStop);
+  const std::vector<std::vector<QString>> expected = {
+      Texts("1", "12.00", "1", "GOOD"), Texts("2", "12.09", "1", "GOOD"),
+      Texts("3", "12.10", "1", "HIGH"), Texts("4", "0.0", "1", "GOOD"),
+      Texts("5", "-0.50", "1", "LOW"),  Texts("6", "-0.1", "1", "----"),
+      Texts("7", "  ", "1", "----")};
+  ASSERT_EQ(Rows(), expected.size());
+  for (int row = 0; row < 7; ++row) EXPECT_EQ(Row(row), expected[static_cast<std::size_t>(row)]);
+
+  for (const char* upper : {"9999.", "1e3"}) {
+    SetLimits(upper, "");
+    Click(lm::kStart);
+    EXPECT_TRUE(Running()) << upper;
+    Click(lm::kStop);
+  }
+  EXPECT_TRUE(prompts.messages().empty());
+}
+
+TEST_F(LiveMonitorTest, ASecondStartEmptiesTheListAndNumbersFromOneAgain) {
+  Script({Packet("12.34", "56.78")}, 5);
+  dialog->show();
+  SetLimits("15", "10");
+  Click(lm::kStart);
+  ASSERT_TRUE(WaitForRows(5));
+  Click(lm::kStop);
+  const std::size_t first = Rows();
+  EXPECT_EQ(dialog->runningCount(), static_cast<std::int64_t>(first));
+  EXPECT_EQ(Row(static_cast<int>(first) - 1)[0], QString::number(first));
+  test::WaitUntil([] { return false; }, 100ms);
+  EXPECT_EQ(Rows(), first) << "nothing is listed after STOP";
+
+  Click(lm::kStart);
+  EXPECT_EQ(Rows(), 0u);
+  EXPECT_EQ(dialog->liveList()->model()->rowCount(), 0);
+  ASSERT_TRUE(WaitForRows(2));
+  EXPECT_EQ(Row(0), Texts("1", "12.34", "56.78", "GOOD"));
+  EXPECT_EQ(Row(1), Texts("2", "12.34", "56.78", "GOOD"));
+  Click(lm::kStop);
+}
+
+TEST_F(LiveMonitorTest, WithoutATerminalC1IsShownAndTheWindowIsIdleAgainSoonAfter) {
+  terminal->Unplug();
+  dialog->show();
+  bool runningBehindTheBox = false;
+  Clock::time_point boxClosed;
+  prompts.onMessage = [&](const ui::RecordedMessage&) {
+    runningBehindTheBox = Running();
+    test::WaitUntil([] { return false; }, 250ms);  // the user reads the box
+    runningBehindTheBox = runningBehindTheBox && Running();
+    boxClosed = Clock::now();
+  };
+  Click(lm::kStart);
+  ASSERT_TRUE(test::WaitUntil([&] { return !prompts.messages().empty(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return Idle(); }, 2s));
+  const auto idleAfter = Clock::now() - boxClosed;
+  EXPECT_TRUE(runningBehindTheBox) << "the run lasts until the box is closed";
+  EXPECT_LT(idleAfter, 1s) << "the 100 ms timer notices the reader's end";
+  ASSERT_EQ(prompts.messages().size(), 1u);
+  const ui::RecordedMessage& box = prompts.messages()[0];
+  EXPECT_EQ(box.text, QString::fromUtf8("デバイスとの接続に失敗しました"));
+  EXPECT_EQ(box.caption, QString::fromUtf8("USB通信"));
+  EXPECT_EQ(box.icon, MessageIcon::Error);
+  EXPECT_EQ(box.owner, dialog.get());
+  EXPECT_EQ(box.ownerClass, QStringLiteral("dz::CKavoDlg"));
+  EXPECT_TRUE(box.ownerVisible);
+  EXPECT_EQ(Rows(), 0u);
+  EXPECT_EQ(host.OpenFiles(), 0);
+}
+
+TEST_F(LiveMonitorTest, StopEndsARunWithinAboutASecondAndKeepsItsRows) {
+  struct Case {
+    const char* name;
+    std::uint32_t intervalMs;  // 0: a flood
+    bool unplug;               // the terminal goes during the run
+  };
+  for (const Case& c : {Case{"flood", 0, false}, Case{"one a second", 1000, false},
+                        Case{"quiet", 40, false}, Case{"unplugged last", 20, true}}) {
+    SCOPED_TRACE(c.name);
+    Script({Packet("12.34", "56.78"), Packet("1.5", "2.5")}, c.intervalMs, c.intervalMs != 40);
+    dialog->show();
+    Click(lm::kStart);
+    ASSERT_TRUE(WaitForRows(1, 5s));
+    if (c.unplug) terminal->Unplug();
+    test::WaitUntil([] { return false; }, 100ms);
+    const auto stopped = Clock::now();
+    Click(lm::kStop);
+    EXPECT_LT(Clock::now() - stopped, 1500ms);
+    EXPECT_TRUE(Idle());
+    const std::size_t rows = Rows();
+    EXPECT_EQ(dialog->runningCount(), static_cast<std::int64_t>(rows)) << "every packet handed over is listed";
+    EXPECT_EQ(dialog->liveList()->model()->rowCount(), static_cast<int>(rows));
+    test::WaitUntil([] { return false; }, 50ms);
+    EXPECT_EQ(Rows(), rows);
+    ParkedLiveReaders().JoinAll();
+    EXPECT_EQ(host.OpenFiles(), 0);
+  }
+}
+
+TEST_F(LiveMonitorTest, AnotherBasisDuringARunGradesTheFollowingRowsWithTheSameLimits) {
+  // 12.3 N lies inside 10.0 to 15.0; 56.7 Hz lies above 15.0.
+  Script({Packet("12.34", "56.78")}, 5);
+  dialog->show();
+  SetLimits("15", "10");
+  Click(lm::kStart);
+  ASSERT_TRUE(WaitForRows(3));
+  // A limit edited during the run changes nothing until the next START.
+  SetLimits("1", "");
+  // Rows listed before the click are graded on the tension, rows after it
+  // on the frequency, with the limits START computed.
+  const std::size_t beforeFrequency = Rows();
+  ClickRadio(lm::kFrequency);
+  const std::size_t afterFrequency = Rows();
+  ASSERT_TRUE(WaitForRows(afterFrequency + 3));
+  const std::size_t beforeForce = Rows();
+  ClickRadio(lm::kForce);
+  const std::size_t afterForce = Rows();
+  ASSERT_TRUE(WaitForRows(afterForce + 3));
+  Click(lm::kStop);
+  for (std::size_t row = 0; row < Rows(); ++row) {
+    const QString grade = Row(static_cast<int>(row))[3];
+    if (row < beforeFrequency || row >= afterForce) {
+      EXPECT_EQ(grade, QStringLiteral("GOOD")) << row;
+    } else if (row >= afterFrequency && row < beforeForce) {
+      EXPECT_EQ(grade, QStringLiteral("HIGH")) << row;
+    }
+  }
+}
+
+TEST_F(LiveMonitorTest, ClosingDuringARunStopsTheReaderWhicheverWayTheWindowIsClosed) {
+  enum class Way { CloseButton, Enter, Escape, CloseBox };
+  for (const Way way : {Way::CloseButton, Way::Enter, Way::Escape, Way::CloseBox}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    dialog = std::make_unique<CKavoDlg>(ui::WindowContext{host, prompts});
+    Script({Packet("12.34", "56.78"), Packet("9.99", "1")}, 0);
+    test::User user([&] {
+      if (test::ActiveModal<CKavoDlg>() != dialog.get()) return false;
+      if (!dialog->IsRunning()) {
+        Click(lm::kStart);
+        return false;
+      }
+      if (Rows() < 50) return false;  // packets are flowing
+      switch (way) {
+        case Way::CloseButton: Click(lm::kClose); break;
+        case Way::Enter:
+          dialog->liveList()->setFocus();
+          QTest::keyClick(dialog->liveList(), Qt::Key_Return);
+          break;
+        case Way::Escape: QTest::keyClick(dialog->liveList(), Qt::Key_Escape); break;
+        case Way::CloseBox: dialog->close(); break;
+      }
+      return true;
+    });
+    const int result = dialog->exec();
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(result, way == Way::CloseButton || way == Way::Enter ? QDialog::Accepted
+                                                                   : QDialog::Rejected);
+    EXPECT_FALSE(dialog->isVisible());
+    const auto closed = Clock::now();
+    dialog.reset();
+    EXPECT_LT(Clock::now() - closed, 1500ms);
+    EXPECT_EQ(ParkedLiveReaders().size(), 0u) << "the reader ended within the wait";
+    EXPECT_EQ(host.OpenFiles(), 0) << "the reader closed its connection";
+  }
+  EXPECT_TRUE(prompts.messages().empty());
+}
+
+TEST_F(LiveMonitorTest, CsvOutputWritesTheLiveListInEveryState) {
+  const fs::path folder = fs::temp_directory_path() / ("dz-live-csv-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  dialog->show();
+
+  // An empty list: the empty-list message, no dialog.
+  Click(lm::kCsvExport);
+  ASSERT_EQ(prompts.messages().size(), 1u);
+  EXPECT_EQ(prompts.messages()[0].text, QString::fromUtf8("蓄積データがありません。"));
+  EXPECT_EQ(prompts.messages()[0].owner, dialog.get());
+  EXPECT_TRUE(prompts.saveDialogs().empty());
+
+  Script({Packet("12.34", "56.78"), Packet("9.99", "")}, 30, false);
+  SetLimits("15", "10");
+  Click(lm::kStart);
+  ASSERT_TRUE(WaitForRows(1));
+  // During the run: the rows present when the file is written.
+  EXPECT_TRUE(Button(lm::kCsvExport)->isEnabled());
+  prompts.QueueSavePath(QString::fromStdString((folder / "running.csv").string()));
+  Click(lm::kCsvExport);
+  EXPECT_TRUE(read(folder / "running.csv").starts_with("No.,Tension(N),Freq(Hz),Judge,\r\n1,"));
+  ASSERT_TRUE(WaitForRows(2));
+  Click(lm::kStop);
+
+  prompts.QueueSavePath(QString::fromStdString((folder / "live.csv").string()));
+  Click(lm::kCsvExport);
+  EXPECT_TRUE(Button(lm::kCsvExport)->isEnabled());
+  EXPECT_EQ(read(folder / "live.csv"),
+            "No.,Tension(N),Freq(Hz),Judge,\r\n1,12.34,56.78,GOOD,\r\n2,9.99,,LOW,\r\n");
+  EXPECT_EQ(prompts.messages().size(), 1u);
+  fs::remove_all(folder);
+}
+
+TEST(LiveMonitorFromMainWindow, KavoOpensTheLiveMonitorModallyOverTheMainWindow) {
+  SimUsbHost host;
+  ui::ScriptedPrompts prompts;
+  CDazozedaDlg mainWindow({host, prompts});
+  mainWindow.show();
+  CKavoDlg* opened = nullptr;
+  test::User user([&] {
+    auto* kavo = test::ActiveModal<CKavoDlg>();
+    if (kavo == nullptr) return false;
+    opened = kavo;
+    EXPECT_EQ(kavo->parentWidget(), &mainWindow);
+    EXPECT_EQ(kavo->windowTitle(), QStringLiteral("KAVO"));
+    kavo->reject();
+    return true;
+  });
+  QTest::mouseClick(mainWindow.form().ControlAs<QPushButton>(res::main_window::kKavo), Qt::LeftButton);
+  EXPECT_TRUE(user.done());
+  EXPECT_NE(opened, nullptr);
+  EXPECT_EQ(mainWindow.findChild<CKavoDlg*>(), nullptr) << "destroyed when it closed";
+  EXPECT_TRUE(prompts.messages().empty());
+}
+
+}  // namespace
+}  // namespace dz
