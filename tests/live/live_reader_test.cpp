@@ -117,7 +117,8 @@ TEST_F(LiveReaderTest, AFloodIsListedInOrderOnTheWindowThread) {
   Script(std::move(packets), 0, false);
   host_.SetEventLogging(false);
   Start();
-  // Opening drains what the terminal sent before, here the first packet.
+  // Opening may drain what a terminal sent before it (the virtual one starts
+  // reporting only once the connection is set up); either way the rest are listed in order.
   ASSERT_TRUE(DeliverUntil([&] { return rows_.size() >= kPackets - 1; }, 30s)) << rows_.size();
   const auto first = static_cast<int>(kPackets - rows_.size());
   for (std::size_t row = 0; row < rows_.size(); ++row) {
