@@ -34,16 +34,16 @@ ParseOutcome ParseArguments(const std::vector<std::string>& words, const std::ve
     const std::string_view body = std::string_view(word).substr(2);
     const std::size_t equals = body.find('=');
     const std::string_view name = body.substr(0, equals);
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* option = nullptr;
     for (const OptionSpec& s : specs) {
-      if (s.name == name) spec = &s;
+      if (s.name == name) option = &s;
     }
-    if (!spec) return {std::nullopt, "unknown option --" + std::string(name)};
+    if (!option) return {std::nullopt, "unknown option --" + std::string(name)};
     std::string value;
     if (equals != std::string_view::npos) {
-      if (spec->value == ValueKind::None) return {std::nullopt, "--" + std::string(name) + " takes no value"};
+      if (option->value == ValueKind::None) return {std::nullopt, "--" + std::string(name) + " takes no value"};
       value = std::string(body.substr(equals + 1));
-    } else if (spec->value == ValueKind::Required) {
+    } else if (option->value == ValueKind::Required) {
       if (i + 1 >= words.size()) return {std::nullopt, "--" + std::string(name) + " needs a value"};
       value = words[++i];
     }
