@@ -41,6 +41,8 @@ void COptionDlgEx::OnInitDialog() {
     page->hide();
   }
   QTabBar* bar = tabs_->tabBar();
+  // The tab control is no tab stop: its titles take the focus by a click only.
+  bar->setFocusPolicy(tabs_->focusPolicy());
   for (const char* title : {"判定設定", "時計関連", "データ関連"}) bar->addTab(QString::fromUtf8(title));
   ShowCurrentPage();
   form_.FocusFirstTabStop();

@@ -78,6 +78,22 @@ TEST_F(OptionsWindow, ShowsOnlyThePageOfTheCurrentTab) {
   EXPECT_TRUE(Frames().empty());
 }
 
+TEST_F(OptionsWindow, TabRunsThroughTheShownPagesTabStopsButNotTheTabTitles) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* close = Button(window->form(), ow::kClose);
+  const std::vector<QWidget*> expected{
+      Judge<QLineEdit>(jp::kUpperLimit), Judge<QLineEdit>(jp::kLowerLimit), Judge<QPushButton>(jp::kSend),
+      Judge<QComboBox>(jp::kSelNo), close};
+  close->setFocus();
+  std::vector<QWidget*> visited;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited.push_back(QApplication::focusWidget());
+  }
+  EXPECT_EQ(visited, expected);
+}
+
 TEST_F(OptionsWindow, EveryTextFitsItsControl) {
   for (QWidget* page : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(&window->judgementPage()),
                         static_cast<QWidget*>(&window->clockPage()), static_cast<QWidget*>(&window->dataPage())}) {
