@@ -5,6 +5,8 @@
 // and the emulated usbfs costs. Run it under umockdev-wrapper.
 #include <benchmark/benchmark.h>
 
+#include "bench/download_loop.h"
+
 #include "bed/emulated_usb_bus.h"
 #include "link/libusb/libusb_host.h"
 #include "link/terminal_connection.h"
@@ -14,33 +16,8 @@
 namespace dz {
 namespace {
 
-std::shared_ptr<VirtualTerminal> DemoTerminal() {
-  auto terminal = std::make_shared<VirtualTerminal>();
-  terminal->SetRecords(MakeDemoRecords(600, {2026, 12, 3, 16, 9, 30, 0, 0}, DemoJudgeSettings(), 1, 3));
-  return terminal;
-}
-
-void DownloadLoop(benchmark::State& state, UsbHost& host) {
-  TerminalConnection connection(host);
-  if (!connection.Open()) {
-    state.SkipWithError("open failed");
-    return;
-  }
-  StoredRecord record{};
-  for (auto _ : state) {
-    std::uint16_t first = 0, second = 0;
-    if (connection.GetRecordCount(first, second) != kResultOk) state.SkipWithError("count failed");
-    for (std::uint16_t i = 0; i < 500; ++i) {
-      if (connection.ReadRecord(i, record) != kResultOk) state.SkipWithError("read failed");
-    }
-    benchmark::DoNotOptimize(record);
-  }
-  // Wall-clock seconds per exchange (printed with an SI prefix: "1.0u" is
-  // 1.0 us); on the emulated bus much of the time is spent waiting on
-  // umockdev's handler thread, which CPU time of this thread would not show.
-  state.counters["per_exchange"] = benchmark::Counter(
-      501, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+using bench::DemoTerminal;
+using bench::DownloadLoop;
 
 void BM_DownloadLoopInProcess(benchmark::State& state) {
   SimUsbHost host;
