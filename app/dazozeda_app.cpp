@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/dazozeda_dlg.h"
+#include "windows/dazozeda_dlg.h"
 #include "link/platform_host.h"
 #include "sim/scenario.h"
 #include "sim/sim_usb_host.h"

@@ -15,8 +15,8 @@
 #include "live/judge_live.h"
 #include "live/live_columns.h"
 #include "live/live_rows.h"
-#include "records/csv_format.h"
-#include "records/csv_writer.h"
+#include "table/csv_format.h"
+#include "table/csv_writer.h"
 #include "sim/demo_data.h"
 
 namespace dz {

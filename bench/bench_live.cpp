@@ -25,8 +25,8 @@
 
 #include "app/dazozeda_app.h"
 #include "live/judge_live.h"
-#include "live/kavo_dlg.h"
-#include "live/parked_live_readers.h"
+#include "windows/kavo_dlg.h"
+#include "windows/parked_live_readers.h"
 #include "res/dialog_134_live_monitor.h"
 #include "sim/sim_usb_host.h"
 #include "ui/scripted_prompts.h"

@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 #include "app/dazozeda_app.h"
-#include "app/dazozeda_dlg.h"
-#include "records/advance_dlg.h"
+#include "windows/dazozeda_dlg.h"
+#include "windows/advance_dlg.h"
 #include "sim/demo_data.h"
 #include "sim/sim_usb_host.h"
 #include "ui/qt_prompts.h"

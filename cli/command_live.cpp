@@ -14,7 +14,7 @@
 #include "live/live_handoff.h"
 #include "live/live_limits.h"
 #include "live/live_rows.h"
-#include "records/csv_format.h"
+#include "table/csv_format.h"
 
 namespace dz::cli {
 namespace {

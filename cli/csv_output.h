@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cli/cli_context.h"
-#include "records/column_table.h"
-#include "records/row_source.h"
+#include "table/column_table.h"
+#include "table/row_source.h"
 
 namespace dz::cli {
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "records/column_table.h"
+#include "table/column_table.h"
 
 namespace dz {
 

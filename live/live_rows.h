@@ -13,7 +13,7 @@
 
 #include "live/judge_live.h"
 #include "live/live_packet.h"
-#include "records/row_source.h"
+#include "table/row_source.h"
 
 namespace dz {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "live/live_columns.h"
-#include "records/csv_format.h"
+#include "table/csv_format.h"
 
 namespace dz {
 namespace {
