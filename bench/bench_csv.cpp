@@ -12,11 +12,9 @@
 #include <random>
 #include <string>
 
-#include "live/judge_live.h"
-#include "live/live_columns.h"
+#include "live/live_grading.h"
 #include "live/live_rows.h"
-#include "table/csv_format.h"
-#include "table/csv_writer.h"
+#include "table/csv_file.h"
 #include "sim/demo_data.h"
 
 namespace dz {

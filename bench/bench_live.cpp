@@ -24,7 +24,7 @@
 #include <unistd.h>
 
 #include "app/dazozeda_app.h"
-#include "live/judge_live.h"
+#include "live/live_grading.h"
 #include "windows/kavo_dlg.h"
 #include "windows/parked_live_readers.h"
 #include "res/dialog_134_live_monitor.h"

@@ -9,12 +9,10 @@
 #include "cli/commands.h"
 #include "cli/csv_output.h"
 #include "cli/exit_status.h"
-#include "live/judge_live.h"
-#include "live/live_columns.h"
-#include "live/live_handoff.h"
-#include "live/live_limits.h"
+#include "live/live_grading.h"
 #include "live/live_rows.h"
-#include "table/csv_format.h"
+#include "live/live_run.h"
+#include "table/csv_file.h"
 
 namespace dz::cli {
 namespace {

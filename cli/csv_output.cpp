@@ -1,8 +1,7 @@
 #include "cli/csv_output.h"
 
 #include "cli/exit_status.h"
-#include "table/csv_format.h"
-#include "table/csv_writer.h"
+#include "table/csv_file.h"
 #include "table/file_paths.h"
 
 namespace dz::cli {

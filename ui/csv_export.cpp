@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "table/csv_writer.h"
+#include "table/csv_file.h"
 #include "table/file_paths.h"
 #include "text/messages.h"
 #include "ui/text_table_model.h"

@@ -4,8 +4,7 @@
 // here, each with its own rows and column table.
 #pragma once
 
-#include "table/column_table.h"
-#include "table/row_source.h"
+#include "table/list_table.h"
 #include "ui/prompts.h"
 
 class QWidget;

@@ -5,7 +5,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "records/progress_bar_setting.h"
+#include "records/download.h"
 #include "res/dialog_135_progress_window.h"
 #include "ui/dialog_key_filter.h"
 #include "ui/window_handoff_pump.h"

@@ -12,9 +12,8 @@
 #include <algorithm>
 #include <new>
 
-#include "live/judge_live.h"
-#include "live/live_columns.h"
-#include "live/live_limits.h"
+#include "live/live_grading.h"
+#include "live/live_rows.h"
 #include "windows/parked_live_readers.h"
 #include "ui/csv_export.h"
 #include "res/dialog_134_live_monitor.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "live/live_columns.h"
+#include "live/live_rows.h"
 
 namespace dz {
 namespace {

@@ -5,7 +5,7 @@
 // (a test) joins it itself before the host goes.
 #pragma once
 
-#include "live/live_reader_park.h"
+#include "live/live_run.h"
 
 namespace dz {
 

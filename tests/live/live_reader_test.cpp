@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "live/live_handoff.h"
+#include "live/live_run.h"
 #include "live/live_rows.h"
 #include "sim/sim_usb_host.h"
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "live/judge_live.h"
+#include "live/live_grading.h"
 #include "live/live_rows.h"
 #include "sim/sim_usb_host.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "table/row_source.h"
+#include "table/list_table.h"
 
 namespace dz::test {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "table/csv_writer.h"
+#include "table/csv_file.h"
 #include "support/table_rows.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <iterator>
 
 #include "windows/dazozeda_dlg.h"
-#include "live/live_columns.h"
+#include "live/live_rows.h"
 #include "records/record_columns.h"
 #include "res/dialog_102_main_window.h"
 #include "res/menu_129_main_menu.h"
