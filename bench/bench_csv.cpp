@@ -35,7 +35,7 @@ void Fill(LiveRowStore& rows, std::size_t count) {
   const std::vector<LivePacket> packets = DemoPackets(4096);
   for (std::size_t i = 0; i < count; ++i) {
     const LivePacket& packet = packets[i % packets.size()];
-    rows.Append(packet, GradeLivePacket(packet, 0, 150, 100));
+    rows.Append(packet, GradeLivePacket(packet, GradingBasis::Tension, 150, 100));
   }
 }
 
@@ -160,7 +160,7 @@ void BM_ParseTenthsAndJudgeLive(benchmark::State& state) {
   const std::vector<LivePacket> packets = DemoPackets(4096);
   std::size_t i = 0;
   for (auto _ : state) {
-    LiveGrade grade = GradeLivePacket(packets[i++ & 4095], 0, 150, 100);
+    LiveGrade grade = GradeLivePacket(packets[i++ & 4095], GradingBasis::Tension, 150, 100);
     benchmark::DoNotOptimize(grade);
   }
   state.SetItemsProcessed(state.iterations());

@@ -147,7 +147,7 @@ void BM_LiveWindowResidentPerRow1M(benchmark::State& state) {
     LiveListModel& model = window.dialog->listModel();
     for (std::size_t i = 0; i < kRows; ++i) {
       const LivePacket& packet = packets[i % 3];
-      model.Append(packet, GradeLivePacket(packet, 0, 150, 100));
+      model.Append(packet, GradeLivePacket(packet, GradingBasis::Tension, 150, 100));
       if (i % 20000 == 0) QApplication::processEvents();  // the view's frames
     }
     model.ShowPendingRows();

@@ -18,10 +18,10 @@ std::string_view GradeText(LiveGrade grade) {
   return "----";
 }
 
-LiveGrade JudgeLive(std::int32_t basis, std::int32_t tension, std::int32_t frequency,
+LiveGrade JudgeLive(GradingBasis basis, std::int32_t tension, std::int32_t frequency,
                     std::int32_t upper, std::int32_t lower) {
   if (upper == 0 && lower == 0) return LiveGrade::None;
-  const std::int32_t value = basis == 0 ? tension : frequency;
+  const std::int32_t value = basis == GradingBasis::Tension ? tension : frequency;
   if (value == kNoLiveValue) return LiveGrade::None;
   if (value < lower) return LiveGrade::Low;
   if (value > upper) return LiveGrade::High;
@@ -33,7 +33,7 @@ std::int32_t LiveValue(std::string_view field) {
   return tenths.read ? tenths.value : kNoLiveValue;
 }
 
-LiveGrade GradeLivePacket(const LivePacket& packet, std::int32_t basis, std::int32_t upper,
+LiveGrade GradeLivePacket(const LivePacket& packet, GradingBasis basis, std::int32_t upper,
                           std::int32_t lower) {
   const std::int32_t tension = LiveValue(packet.TensionText());
   const std::int32_t frequency = LiveValue(packet.FrequencyText());

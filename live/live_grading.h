@@ -16,6 +16,11 @@
 
 namespace dz {
 
+// What the live monitor grades, as its radio buttons "Force" and
+// "Frequency" choose. (The judgement page's JudgeMode is another
+// numbering, with a value for grading nothing.)
+enum class GradingBasis : std::int32_t { Tension = 0, Frequency = 1 };
+
 // Kept as a one-byte code in the live rows; the text is GradeText's.
 enum class LiveGrade : std::uint8_t { None, Good, Low, High };
 
@@ -25,15 +30,15 @@ inline constexpr std::int32_t kNoLiveValue = -1;
 // "----", "GOOD", "LOW", "HIGH".
 std::string_view GradeText(LiveGrade grade);
 
-// `basis` 0 grades the tension, any other value the frequency.
-LiveGrade JudgeLive(std::int32_t basis, std::int32_t tension, std::int32_t frequency,
+// Grades the tension for GradingBasis::Tension, else the frequency.
+LiveGrade JudgeLive(GradingBasis basis, std::int32_t tension, std::int32_t frequency,
                     std::int32_t upper, std::int32_t lower);
 
 // A field's value in tenths (ParseTenths), or kNoLiveValue without a number.
 std::int32_t LiveValue(std::string_view field);
 
 // Both fields' values, then JudgeLive: what the window does for each packet.
-LiveGrade GradeLivePacket(const LivePacket& packet, std::int32_t basis, std::int32_t upper,
+LiveGrade GradeLivePacket(const LivePacket& packet, GradingBasis basis, std::int32_t upper,
                           std::int32_t lower);
 
 // START's checks of the live monitor's two limit texts.

@@ -82,6 +82,10 @@ LiveRun::~LiveRun() {
   reader_.join();
 }
 
+bool LiveRun::DeliverFor(std::chrono::milliseconds wait) {
+  return shared_->handoff->DeliverWhileWaiting(shared_->ended, wait);
+}
+
 bool LiveRun::Stop(std::chrono::milliseconds wait, LiveReaderPark& park) {
   if (!reader_.joinable()) return ReaderEnded();  // stopped before
   shared_->stop.Set();

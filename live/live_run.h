@@ -100,6 +100,11 @@ class LiveRun {
   // Whether the reader thread has ended (on its own, or after a stop).
   bool ReaderEnded() const { return shared_->ended.load(); }
 
+  // Window thread, for a caller without an event loop of its own (the
+  // command-line tool): runs the reader's deliveries for up to `wait`, or
+  // until the reader has ended. True when it has ended.
+  bool DeliverFor(std::chrono::milliseconds wait);
+
   // Window thread: sets the stop flag and runs the window's deliveries while
   // it waits up to `wait` for the reader's end, then closes the hand-off.
   // An ended reader is joined, one still running goes to `park`. True when

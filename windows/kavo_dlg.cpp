@@ -36,7 +36,9 @@ QFont ListFont(int cellHeight) {
   return font;
 }
 
-QString UnitText(std::int32_t basis) { return basis == 0 ? QStringLiteral("N") : QStringLiteral("Hz"); }
+QString UnitText(GradingBasis basis) {
+  return basis == GradingBasis::Tension ? QStringLiteral("N") : QStringLiteral("Hz");
+}
 
 }  // namespace
 
@@ -77,7 +79,7 @@ void CKavoDlg::OnInitDialog() {
   startButton_->setEnabled(true);
   stopButton_->setEnabled(false);
 
-  gradingBasis_ = 0;
+  gradingBasis_ = GradingBasis::Tension;
   upperUnitText_->setText(UnitText(gradingBasis_));
   lowerUnitText_->setText(UnitText(gradingBasis_));
 
@@ -87,7 +89,7 @@ void CKavoDlg::OnInitDialog() {
 }
 
 void CKavoDlg::OnBasis() {
-  gradingBasis_ = basisGroup_->checkedId() == lm::kFrequency ? 1 : 0;
+  gradingBasis_ = basisGroup_->checkedId() == lm::kFrequency ? GradingBasis::Frequency : GradingBasis::Tension;
   upperUnitText_->setText(UnitText(gradingBasis_));
   lowerUnitText_->setText(UnitText(gradingBasis_));
 }

@@ -76,7 +76,7 @@ class CKavoDlg final : public QDialog {
   QFont listFont_;
 
   std::unique_ptr<LiveRun> run_;  // the reader thread member: none while idle
-  std::int32_t gradingBasis_ = 0;  // 0 the tension, 1 the frequency
+  GradingBasis gradingBasis_ = GradingBasis::Tension;
   std::int64_t runningCount_ = 0;
   std::int32_t upperLimit_ = 0;  // tenths of the unit, set by START
   std::int32_t lowerLimit_ = 0;

@@ -33,7 +33,7 @@ void COptionDlgTab1::OnInitDialog() {
 
 void COptionDlgTab1::OnSend() {
   // The group's buttons 1003, 1004 and 1005 give the modes 0, 1 and 2.
-  const int mode = mode_->checkedId() - jp::kNoJudgement;
+  const auto mode = static_cast<JudgeMode>(mode_->checkedId() - jp::kNoJudgement);
   const JudgeCheck check = CheckJudgeSettings(mode, upperLimit_->text().toUtf8().toStdString(),
                                               lowerLimit_->text().toUtf8().toStdString(),
                                               selNo_->currentIndex());

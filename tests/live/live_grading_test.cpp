@@ -6,44 +6,47 @@ namespace dz {
 namespace {
 
 constexpr std::int32_t kNone = kNoLiveValue;
+constexpr GradingBasis kT = GradingBasis::Tension;
+constexpr GradingBasis kF = GradingBasis::Frequency;
 
 TEST(JudgeLive, OrderOfTheTestsAndInclusiveLimits) {
   const struct {
-    std::int32_t basis, tension, frequency, upper, lower;
+    GradingBasis basis;
+    std::int32_t tension, frequency, upper, lower;
     const char* grade;
   } cases[] = {
       // Both limits set, lower 10.0 and upper 15.0, graded on the tension.
-      {0, 123, 567, 150, 100, "GOOD"},
-      {0, 100, 0, 150, 100, "GOOD"},  // equal to the lower limit
-      {0, 99, 0, 150, 100, "LOW"},
-      {0, 150, 0, 150, 100, "GOOD"},  // equal to the upper limit
-      {0, 151, 0, 150, 100, "HIGH"},
+      {kT, 123, 567, 150, 100, "GOOD"},
+      {kT, 100, 0, 150, 100, "GOOD"},  // equal to the lower limit
+      {kT, 99, 0, 150, 100, "LOW"},
+      {kT, 150, 0, 150, 100, "GOOD"},  // equal to the upper limit
+      {kT, 151, 0, 150, 100, "HIGH"},
       // Both limits 0: nothing is looked at.
-      {0, 5, 5, 0, 0, "----"},
-      {0, kNone, kNone, 0, 0, "----"},
-      {1, INT32_MIN, 0, 0, 0, "----"},
+      {kT, 5, 5, 0, 0, "----"},
+      {kT, kNone, kNone, 0, 0, "----"},
+      {kF, INT32_MIN, 0, 0, 0, "----"},
       // Only the upper limit: 0 up to it is GOOD, negative LOW.
-      {0, 0, 0, 150, 0, "GOOD"},
-      {0, 151, 0, 150, 0, "HIGH"},
-      {0, -5, 0, 150, 0, "LOW"},
+      {kT, 0, 0, 150, 0, "GOOD"},
+      {kT, 151, 0, 150, 0, "HIGH"},
+      {kT, -5, 0, 150, 0, "LOW"},
       // Only the lower limit: never GOOD.
-      {0, 99, 0, 0, 100, "LOW"},
-      {0, 100, 0, 0, 100, "HIGH"},
-      {0, 500, 0, 0, 100, "HIGH"},
+      {kT, 99, 0, 0, 100, "LOW"},
+      {kT, 100, 0, 0, 100, "HIGH"},
+      {kT, 500, 0, 0, 100, "HIGH"},
       // Lower above upper: LOW below the lower, HIGH otherwise.
-      {0, 150, 0, 100, 200, "LOW"},
-      {0, 250, 0, 100, 200, "HIGH"},
+      {kT, 150, 0, 100, 200, "LOW"},
+      {kT, 250, 0, 100, 200, "HIGH"},
       // No number in the graded field.
-      {0, kNone, 567, 150, 100, "----"},
-      {1, kNone, 567, 150, 100, "HIGH"},  // graded on the frequency instead
-      {1, 123, kNone, 150, 100, "----"},
-      {7, 123, 120, 150, 100, "GOOD"},     // any basis but 0 is the frequency
+      {kT, kNone, 567, 150, 100, "----"},
+      {kF, kNone, 567, 150, 100, "HIGH"},  // graded on the frequency instead
+      {kF, 123, kNone, 150, 100, "----"},
+      {static_cast<GradingBasis>(7), 123, 120, 150, 100, "GOOD"},  // any basis but Tension is the frequency
       // Beyond the 32-bit range reads as INT32_MIN.
-      {0, INT32_MIN, 0, 150, 100, "LOW"},
+      {kT, INT32_MIN, 0, 150, 100, "LOW"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GradeText(JudgeLive(c.basis, c.tension, c.frequency, c.upper, c.lower)), c.grade)
-        << "basis " << c.basis << " tension " << c.tension << " frequency " << c.frequency
+        << "basis " << static_cast<int>(c.basis) << " tension " << c.tension << " frequency " << c.frequency
         << " upper " << c.upper << " lower " << c.lower;
   }
 }
@@ -51,34 +54,35 @@ TEST(JudgeLive, OrderOfTheTestsAndInclusiveLimits) {
 TEST(GradeLivePacket, FromTheFieldsOfAPacket) {
   const struct {
     std::string_view bytes;
-    std::int32_t basis, upper, lower;
+    GradingBasis basis;
+    std::int32_t upper, lower;
     const char* grade;
   } cases[] = {
-      {"12.3456.78", 0, 150, 100, "GOOD"},
-      {"10.0 56.78", 0, 150, 100, "GOOD"},
-      {"9.99 56.78", 0, 150, 100, "LOW"},
-      {"15.0 56.78", 0, 150, 100, "GOOD"},
-      {"15.0156.78", 0, 150, 100, "GOOD"},  // 150: cut, not rounded
-      {"15.1 56.78", 0, 150, 100, "HIGH"},
-      {"0.0  56.78", 0, 150, 0, "GOOD"},
-      {"-0.5 56.78", 0, 150, 0, "LOW"},
-      {"9.9  56.78", 0, 0, 100, "LOW"},
-      {"10.0 56.78", 0, 0, 100, "HIGH"},
-      {"     12.00", 0, 150, 100, "----"},   // blanks: no number
-      {"     12.00", 1, 150, 100, "GOOD"},   // the same packet graded on its frequency
-      {"-0.1 56.78", 0, 150, 100, "----"},   // -1 cannot be told from no number
-      {"1e3  56.78", 0, 20000, 100, "GOOD"}, // 10000
-      {"12abc56.78", 0, 120, 120, "GOOD"},   // 120
-      {".5   56.78", 0, 5, 5, "GOOD"},       // 5
-      {"9e9  56.78", 0, 150, 100, "LOW"},    // INT32_MIN
-      {"7.5", 1, 150, 100, "----"},          // no frequency text
-      {"7.5", 0, 150, 70, "GOOD"},
+      {"12.3456.78", kT, 150, 100, "GOOD"},
+      {"10.0 56.78", kT, 150, 100, "GOOD"},
+      {"9.99 56.78", kT, 150, 100, "LOW"},
+      {"15.0 56.78", kT, 150, 100, "GOOD"},
+      {"15.0156.78", kT, 150, 100, "GOOD"},  // 150: cut, not rounded
+      {"15.1 56.78", kT, 150, 100, "HIGH"},
+      {"0.0  56.78", kT, 150, 0, "GOOD"},
+      {"-0.5 56.78", kT, 150, 0, "LOW"},
+      {"9.9  56.78", kT, 0, 100, "LOW"},
+      {"10.0 56.78", kT, 0, 100, "HIGH"},
+      {"     12.00", kT, 150, 100, "----"},   // blanks: no number
+      {"     12.00", kF, 150, 100, "GOOD"},   // the same packet graded on its frequency
+      {"-0.1 56.78", kT, 150, 100, "----"},   // -1 cannot be told from no number
+      {"1e3  56.78", kT, 20000, 100, "GOOD"}, // 10000
+      {"12abc56.78", kT, 120, 120, "GOOD"},   // 120
+      {".5   56.78", kT, 5, 5, "GOOD"},       // 5
+      {"9e9  56.78", kT, 150, 100, "LOW"},    // INT32_MIN
+      {"7.5", kF, 150, 100, "----"},          // no frequency text
+      {"7.5", kT, 150, 70, "GOOD"},
   };
   for (const auto& c : cases) {
     const LivePacket packet(
         std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()));
     EXPECT_EQ(GradeText(GradeLivePacket(packet, c.basis, c.upper, c.lower)), c.grade)
-        << "'" << c.bytes << "' basis " << c.basis;
+        << "'" << c.bytes << "' basis " << static_cast<int>(c.basis);
   }
 }
 

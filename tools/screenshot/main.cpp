@@ -23,7 +23,7 @@
 #include "res/dialog_135_progress_window.h"
 #include "res/menu_129_main_menu.h"
 #include "windows/option_dlg_ex.h"
-#include "sim/demo_terminal.h"
+#include "sim/terminal_choice.h"
 #include "sim/sim_usb_host.h"
 #include "ui/qt_prompts.h"
 #include "ui/tab_control.h"

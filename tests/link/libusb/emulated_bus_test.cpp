@@ -80,7 +80,7 @@ TEST_F(EmulatedBusTest, TerminalIsFoundOpenedAndAnswersAllSixCommands) {
 
   const LimitField lower{'1', '2', '.', '5', 0};
   const LimitField upper{'1', '3', '0', 0, 0};
-  EXPECT_EQ(connection.SendJudgeSettings(lower, upper, 1, 5), kResultOk);
+  EXPECT_EQ(connection.SendJudgeSettings(lower, upper, JudgeMode::Tension, 5), kResultOk);
   EXPECT_EQ(LastFrame(*terminal), "47 0E 05 01 31 32 2E 35 00 31 33 30 00 00 67");
 
   EXPECT_EQ(connection.SetTerminalNumber(7), kResultOk);

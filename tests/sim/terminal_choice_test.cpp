@@ -1,4 +1,4 @@
-#include "sim/demo_terminal.h"
+#include "sim/terminal_choice.h"
 
 #include <gtest/gtest.h>
 
