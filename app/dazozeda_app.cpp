@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "windows/dazozeda_dlg.h"
 #include "res/program_version.h"
 #include "sim/terminal_choice.h"
 #include "ui/dialog_fonts.h"
 #include "ui/japanese_translations.h"
 #include "ui/program_icon.h"
 #include "ui/qt_prompts.h"
+#include "windows/dazozeda_dlg.h"
 
 namespace dz {
 

@@ -14,8 +14,8 @@
 
 #include "live/live_grading.h"
 #include "live/live_rows.h"
-#include "table/csv_file.h"
 #include "sim/demo_data.h"
+#include "table/csv_file.h"
 
 namespace dz {
 namespace {

@@ -25,11 +25,11 @@
 
 #include "app/dazozeda_app.h"
 #include "live/live_grading.h"
-#include "windows/kavo_dlg.h"
-#include "windows/parked_live_readers.h"
 #include "res/dialog_134_live_monitor.h"
 #include "sim/sim_usb_host.h"
 #include "ui/scripted_prompts.h"
+#include "windows/kavo_dlg.h"
+#include "windows/parked_live_readers.h"
 
 namespace dz {
 namespace {

@@ -18,13 +18,13 @@
 #include <unistd.h>
 
 #include "app/dazozeda_app.h"
-#include "sim/terminal_choice.h"
-#include "windows/dazozeda_dlg.h"
-#include "windows/advance_dlg.h"
 #include "sim/demo_data.h"
 #include "sim/sim_usb_host.h"
+#include "sim/terminal_choice.h"
 #include "ui/qt_prompts.h"
 #include "ui/scripted_prompts.h"
+#include "windows/advance_dlg.h"
+#include "windows/dazozeda_dlg.h"
 
 extern char** environ;
 

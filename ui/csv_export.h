@@ -1,5 +1,5 @@
 // Saving a list as a CSV file the user names: the flow of questions and
-// messages around the Qt-free writer (records/csv_writer.h). The record
+// messages around the Qt-free writer (table/csv_file.h). The record
 // table of the main window and the live list of the live monitor both come
 // here, each with its own rows and column table.
 #pragma once

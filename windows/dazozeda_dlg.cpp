@@ -5,19 +5,19 @@
 #include <QTableView>
 #include <vector>
 
-#include "windows/about_dlg.h"
-#include "windows/kavo_dlg.h"
-#include "windows/advance_dlg.h"
-#include "ui/csv_export.h"
 #include "records/download.h"
 #include "records/record_columns.h"
 #include "res/dialog_102_main_window.h"
 #include "res/menu_129_main_menu.h"
 #include "res/string_101.h"
-#include "windows/option_dlg_ex.h"
+#include "ui/csv_export.h"
 #include "ui/dialog_key_filter.h"
 #include "ui/program_icon.h"
 #include "ui/system_menu.h"
+#include "windows/about_dlg.h"
+#include "windows/advance_dlg.h"
+#include "windows/kavo_dlg.h"
+#include "windows/option_dlg_ex.h"
 
 namespace dz {
 

@@ -14,11 +14,11 @@
 
 #include "live/live_grading.h"
 #include "live/live_rows.h"
-#include "windows/parked_live_readers.h"
-#include "ui/csv_export.h"
 #include "res/dialog_134_live_monitor.h"
+#include "ui/csv_export.h"
 #include "ui/text_table_model.h"
 #include "ui/window_handoff_pump.h"
+#include "windows/parked_live_readers.h"
 
 namespace dz {
 

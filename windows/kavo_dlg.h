@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "windows/live_list_model.h"
 #include "live/live_run.h"
 #include "ui/dialog_builder.h"
 #include "ui/window_context.h"
+#include "windows/live_list_model.h"
 
 class QButtonGroup;
 class QLabel;

@@ -10,11 +10,11 @@
 #include <QDialog>
 
 #include "link/system_time.h"
+#include "ui/dialog_builder.h"
+#include "ui/window_context.h"
 #include "windows/option_dlg_tab1.h"
 #include "windows/option_dlg_tab2.h"
 #include "windows/option_dlg_tab3.h"
-#include "ui/dialog_builder.h"
-#include "ui/window_context.h"
 
 namespace dz {
 

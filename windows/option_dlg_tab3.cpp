@@ -4,8 +4,8 @@
 #include <QPushButton>
 
 #include "res/dialog_133_data_page.h"
-#include "windows/page_command.h"
 #include "settings/terminal_number.h"
+#include "windows/page_command.h"
 
 namespace dz {
 

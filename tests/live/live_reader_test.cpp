@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "live/live_run.h"
 #include "live/live_rows.h"
+#include "live/live_run.h"
 #include "sim/sim_usb_host.h"
 
 namespace dz {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "table/csv_file.h"
 #include "support/table_rows.h"
+#include "table/csv_file.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <fstream>
 #include <iterator>
 
-#include "windows/dazozeda_dlg.h"
 #include "live/live_rows.h"
 #include "records/record_columns.h"
 #include "res/dialog_102_main_window.h"
 #include "res/menu_129_main_menu.h"
 #include "sim/sim_usb_host.h"
+#include "support/window_test_support.h"
 #include "ui/scripted_prompts.h"
 #include "ui/text_table_model.h"
-#include "support/window_test_support.h"
+#include "windows/dazozeda_dlg.h"
 
 namespace dz {
 namespace {

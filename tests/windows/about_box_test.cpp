@@ -7,8 +7,8 @@
 #include <QtTest/QTest>
 
 #include "res/dialog_100_version_box.h"
-#include "ui/prompts.h"
 #include "support/window_test_support.h"
+#include "ui/prompts.h"
 
 namespace dz {
 namespace {

@@ -18,13 +18,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "windows/dazozeda_dlg.h"
-#include "windows/parked_live_readers.h"
 #include "res/dialog_102_main_window.h"
 #include "res/dialog_134_live_monitor.h"
 #include "sim/sim_usb_host.h"
-#include "ui/scripted_prompts.h"
 #include "support/window_test_support.h"
+#include "ui/scripted_prompts.h"
+#include "windows/dazozeda_dlg.h"
+#include "windows/parked_live_readers.h"
 
 namespace dz {
 namespace {

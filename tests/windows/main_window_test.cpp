@@ -13,14 +13,14 @@
 #include <QTableView>
 #include <QtTest/QTest>
 
-#include "windows/about_dlg.h"
-#include "windows/advance_dlg.h"
 #include "records/record_columns.h"
 #include "res/dialog_102_main_window.h"
 #include "res/menu_129_main_menu.h"
 #include "sim/sim_usb_host.h"
-#include "ui/scripted_prompts.h"
 #include "support/window_test_support.h"
+#include "ui/scripted_prompts.h"
+#include "windows/about_dlg.h"
+#include "windows/advance_dlg.h"
 
 namespace dz {
 namespace {

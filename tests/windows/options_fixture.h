@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "windows/option_dlg_ex.h"
 #include "sim/sim_usb_host.h"
 #include "support/bytes.h"
 #include "ui/scripted_prompts.h"
+#include "windows/option_dlg_ex.h"
 
 namespace dz::test {
 

@@ -14,15 +14,15 @@
 #include <QTimer>
 #include <functional>
 
-#include "windows/dazozeda_dlg.h"
 #include "options_fixture.h"
 #include "res/dialog_130_options_window.h"
 #include "res/dialog_131_judgement_page.h"
 #include "res/dialog_132_clock_page.h"
 #include "res/dialog_133_data_page.h"
 #include "res/menu_129_main_menu.h"
-#include "ui/tab_control.h"
 #include "support/window_test_support.h"
+#include "ui/tab_control.h"
+#include "windows/dazozeda_dlg.h"
 
 namespace dz::test {
 namespace {

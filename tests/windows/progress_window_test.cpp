@@ -11,8 +11,8 @@
 
 #include "res/dialog_135_progress_window.h"
 #include "sim/sim_usb_host.h"
-#include "ui/scripted_prompts.h"
 #include "support/window_test_support.h"
+#include "ui/scripted_prompts.h"
 
 namespace dz {
 namespace {
