@@ -20,7 +20,7 @@ struct StartOptions {
 StartOptions ParseCommandLine(std::span<const std::string_view> arguments);
 
 std::string UsageText();
-// "Dazozeda 1.0.0.6", from the program's version block.
+// "Dazozeda " and the version, from the program's version block.
 std::string VersionText();
 
 }  // namespace dz

@@ -2,45 +2,26 @@
 
 #include <QApplication>
 #include <cstdio>
-#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/dazozeda_dlg.h"
-#include "link/platform_host.h"
-#include "sim/scenario.h"
-#include "sim/sim_usb_host.h"
+#include "res/program_version.h"
+#include "sim/terminal_choice.h"
 #include "ui/dialog_fonts.h"
 #include "ui/japanese_translations.h"
 #include "ui/program_icon.h"
 #include "ui/qt_prompts.h"
+#include "windows/dazozeda_dlg.h"
 
 namespace dz {
-
-std::unique_ptr<UsbHost> CDazozedaApp::MakeUsbHost(const StartOptions& options, std::string& error) {
-  if (!options.virtualTerminal) return MakePlatformUsbHost();
-  Scenario scenario;  // every key at its default: the demo terminal
-  if (!options.scenarioFile.empty()) {
-    ScenarioResult loaded = LoadScenario(options.scenarioFile);
-    if (!loaded.scenario) {
-      error = loaded.error;
-      return nullptr;
-    }
-    scenario = std::move(*loaded.scenario);
-  }
-  auto host = std::make_unique<SimUsbHost>();
-  host->SetEventLogging(false);  // a long session would only pile them up
-  AttachScenario(scenario, *host);
-  return host;
-}
 
 void CDazozedaApp::InitInstance(QApplication& application) {
   ui::InstallFontSubstitutes();
   ui::InstallJapaneseTranslations(application);
   QApplication::setWindowIcon(ui::ProgramIcon());
   QApplication::setApplicationName(QStringLiteral("Dazozeda"));
-  QApplication::setApplicationVersion(QStringLiteral("1.0.0.6"));
+  QApplication::setApplicationVersion(QStringLiteral(DZ_VERSION_TEXT));
 }
 
 int CDazozedaApp::Run(int argc, char** argv) {
@@ -60,10 +41,9 @@ int CDazozedaApp::Run(int argc, char** argv) {
       break;
   }
 
-  std::string error;
-  std::unique_ptr<UsbHost> host = MakeUsbHost(options, error);
-  if (!host) {
-    std::fprintf(stderr, "dazozeda: %s\n", error.c_str());
+  const TerminalChoice terminal = ChooseTerminal(options.virtualTerminal, options.scenarioFile);
+  if (!terminal.host) {
+    std::fprintf(stderr, "dazozeda: %s\n", terminal.error.c_str());
     return 2;
   }
 
@@ -73,7 +53,7 @@ int CDazozedaApp::Run(int argc, char** argv) {
   InitInstance(application);
 
   ui::QtPrompts prompts;
-  CDazozedaDlg mainWindow({*host, prompts});
+  CDazozedaDlg mainWindow({*terminal.host, prompts});
   mainWindow.exec();
   return 0;
 }

@@ -2,10 +2,7 @@
 // chooses the terminal, runs the main window modally and ends with it.
 #pragma once
 
-#include <memory>
-
 #include "app/command_line.h"
-#include "link/usb_host.h"
 
 class QApplication;
 
@@ -16,14 +13,12 @@ class CDazozedaApp {
   // The whole program; returns the process's exit code.
   int Run(int argc, char** argv);
 
-  // The toolkit's part of start-up, for every window of the program: fonts
-  // and their stand-ins, Qt's Japanese texts, the program's icon.
+  // Sets up the toolkit for every window of the program: the dialog fonts
+  // and their stand-ins, Qt's own Japanese texts (button captions of the
+  // message boxes and the save dialog), the program's icon, name and
+  // version. The window tests and tools call it too, so their windows look
+  // as the program's do.
   static void InitInstance(QApplication& application);
-
-  // The terminal's side: the platform's USB host, or with --virtual-terminal
-  // the demo virtual terminal in this process.
-  // Nothing, with `error` set, when a scenario file cannot be used.
-  static std::unique_ptr<UsbHost> MakeUsbHost(const StartOptions& options, std::string& error);
 };
 
 }  // namespace dz

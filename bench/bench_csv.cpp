@@ -12,12 +12,10 @@
 #include <random>
 #include <string>
 
-#include "live/judge_live.h"
-#include "live/live_columns.h"
+#include "live/live_grading.h"
 #include "live/live_rows.h"
-#include "records/csv_format.h"
-#include "records/csv_writer.h"
 #include "sim/demo_data.h"
+#include "table/csv_file.h"
 
 namespace dz {
 namespace {
@@ -37,7 +35,7 @@ void Fill(LiveRowStore& rows, std::size_t count) {
   const std::vector<LivePacket> packets = DemoPackets(4096);
   for (std::size_t i = 0; i < count; ++i) {
     const LivePacket& packet = packets[i % packets.size()];
-    rows.Append(packet, GradeLivePacket(packet, 0, 150, 100));
+    rows.Append(packet, GradeLivePacket(packet, GradingBasis::Tension, 150, 100));
   }
 }
 
@@ -162,7 +160,7 @@ void BM_ParseTenthsAndJudgeLive(benchmark::State& state) {
   const std::vector<LivePacket> packets = DemoPackets(4096);
   std::size_t i = 0;
   for (auto _ : state) {
-    LiveGrade grade = GradeLivePacket(packets[i++ & 4095], 0, 150, 100);
+    LiveGrade grade = GradeLivePacket(packets[i++ & 4095], GradingBasis::Tension, 150, 100);
     benchmark::DoNotOptimize(grade);
   }
   state.SetItemsProcessed(state.iterations());

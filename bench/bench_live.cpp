@@ -24,12 +24,12 @@
 #include <unistd.h>
 
 #include "app/dazozeda_app.h"
-#include "live/judge_live.h"
-#include "live/kavo_dlg.h"
-#include "live/parked_live_readers.h"
+#include "live/live_grading.h"
 #include "res/dialog_134_live_monitor.h"
 #include "sim/sim_usb_host.h"
 #include "ui/scripted_prompts.h"
+#include "windows/kavo_dlg.h"
+#include "windows/parked_live_readers.h"
 
 namespace dz {
 namespace {
@@ -147,7 +147,7 @@ void BM_LiveWindowResidentPerRow1M(benchmark::State& state) {
     LiveListModel& model = window.dialog->listModel();
     for (std::size_t i = 0; i < kRows; ++i) {
       const LivePacket& packet = packets[i % 3];
-      model.Append(packet, GradeLivePacket(packet, 0, 150, 100));
+      model.Append(packet, GradeLivePacket(packet, GradingBasis::Tension, 150, 100));
       if (i % 20000 == 0) QApplication::processEvents();  // the view's frames
     }
     model.ShowPendingRows();

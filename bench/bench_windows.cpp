@@ -18,12 +18,13 @@
 #include <unistd.h>
 
 #include "app/dazozeda_app.h"
-#include "app/dazozeda_dlg.h"
-#include "records/advance_dlg.h"
 #include "sim/demo_data.h"
 #include "sim/sim_usb_host.h"
+#include "sim/terminal_choice.h"
 #include "ui/qt_prompts.h"
 #include "ui/scripted_prompts.h"
+#include "windows/advance_dlg.h"
+#include "windows/dazozeda_dlg.h"
 
 extern char** environ;
 
@@ -115,12 +116,9 @@ int RunStartupChild(char* program) {
   char* toolkitArgv[] = {program, nullptr};
   QApplication application(toolkitArgc, toolkitArgv);
   CDazozedaApp::InitInstance(application);
-  StartOptions options;
-  options.virtualTerminal = true;
-  std::string error;
-  const auto host = CDazozedaApp::MakeUsbHost(options, error);
+  const TerminalChoice terminal = ChooseTerminal(/*virtualTerminal=*/true, "");
   ui::QtPrompts prompts;
-  CDazozedaDlg window({*host, prompts});
+  CDazozedaDlg window({*terminal.host, prompts});
   FirstPaint watch;
   window.installEventFilter(&watch);
   window.exec();

@@ -7,8 +7,8 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
-#include "link/platform_host.h"
-#include "sim/scenario.h"
+#include "res/program_version.h"
+#include "sim/terminal_choice.h"
 
 namespace dz::cli {
 namespace {
@@ -21,11 +21,11 @@ constexpr const char* kUsage =
     "  set-clock YEAR MONTH DAY HOUR MINUTE SECOND\n"
     "  erase\n"
     "  set-number N\n"
-    "  live [--basis force|frequency] [--upper TEXT] [--lower TEXT] [--count N] [--seconds S]\n"
+    "  live [--basis tension|frequency] [--upper TEXT] [--lower TEXT] [--count N] [--seconds S]\n"
     "       [--csv FILE] [--force]\n"
     "  --help | --version\n";
 
-constexpr const char* kVersion = "dazozeda-cli 1.0.0.6\n";
+constexpr const char* kVersion = "dazozeda-cli " DZ_VERSION_TEXT "\n";
 
 using CommandFunction = int (*)(const CliContext&, const Words&);
 
@@ -110,25 +110,13 @@ int RunCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
   context.out = &out;
   context.err = &err;
   context.interrupted = &interrupted;
-  std::unique_ptr<UsbHost> host;
-  if (virtualTerminal) {
-    Scenario scenario;
-    if (const std::string file = *options.Value("virtual-terminal"); !file.empty()) {
-      ScenarioResult loaded = LoadScenario(file);
-      if (!loaded.scenario) {
-        err << loaded.error << '\n';
-        return kExitUsage;
-      }
-      scenario = std::move(*loaded.scenario);
-    }
-    auto simulated = std::make_unique<SimUsbHost>();
-    simulated->SetEventLogging(false);
-    context.virtualTerminal = AttachScenario(scenario, *simulated);
-    host = std::move(simulated);
-  } else {
-    host = MakePlatformUsbHost();
+  TerminalChoice terminal = ChooseTerminal(virtualTerminal, options.Value("virtual-terminal").value_or(""));
+  if (!terminal.host) {
+    err << terminal.error << '\n';
+    return kExitUsage;
   }
-  context.host = host.get();
+  context.virtualTerminal = terminal.virtualTerminal;
+  context.host = terminal.host.get();
 
   const Words rest(options.positional.begin() + 1, options.positional.end());
   int status = command->run(context, rest);

@@ -8,7 +8,7 @@
 #include "cli/exit_status.h"
 #include "records/download.h"
 #include "records/record_columns.h"
-#include "records/row_source.h"
+#include "table/list_table.h"
 
 namespace dz::cli {
 namespace {

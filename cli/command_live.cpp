@@ -3,18 +3,15 @@
 // packets, S seconds, or Ctrl+C; the rows received are all kept.
 #include <chrono>
 #include <memory>
-#include <thread>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/csv_output.h"
 #include "cli/exit_status.h"
-#include "live/judge_live.h"
-#include "live/live_columns.h"
-#include "live/live_handoff.h"
-#include "live/live_limits.h"
+#include "live/live_grading.h"
 #include "live/live_rows.h"
-#include "records/csv_format.h"
+#include "live/live_run.h"
+#include "table/csv_file.h"
 
 namespace dz::cli {
 namespace {
@@ -29,13 +26,6 @@ std::optional<std::uint64_t> WholeNumber(const std::string& text) {
   return value;
 }
 
-// The run's state, shared with the reader thread through the hand-off.
-struct Run {
-  StopFlag stop;
-  std::atomic<bool> finished{false};
-  std::shared_ptr<WindowHandoff> handoff = std::make_shared<WindowHandoff>(nullptr);
-};
-
 }  // namespace
 
 int LiveCommand(const CliContext& context, const Words& words) {
@@ -48,12 +38,14 @@ int LiveCommand(const CliContext& context, const Words& words) {
     return kExitUsage;
   }
   const ParsedArguments& args = *parsed.arguments;
-  const std::string basisText = args.Value("basis").value_or("force");
-  if (basisText != "force" && basisText != "frequency") {
-    context.Report("live: --basis must be force or frequency");
+  // The graded quantity has the name `judge --mode` gives it; "force", the
+  // window's word, is still taken.
+  const std::string basisText = args.Value("basis").value_or("tension");
+  if (basisText != "tension" && basisText != "force" && basisText != "frequency") {
+    context.Report("live: --basis must be tension or frequency");
     return kExitUsage;
   }
-  const std::int32_t basis = basisText == "force" ? 0 : 1;
+  const GradingBasis basis = basisText == "frequency" ? GradingBasis::Frequency : GradingBasis::Tension;
   std::optional<std::uint64_t> count;
   std::optional<std::uint64_t> seconds;
   if (const auto text = args.Value("count"); text && !(count = WholeNumber(*text))) {
@@ -82,9 +74,10 @@ int LiveCommand(const CliContext& context, const Words& words) {
     context.out->flush();
   }
   bool openFailed = false;
-  auto run = std::make_shared<Run>();
-  const LiveReaderSinks sinks = HandoffSinks(
-      run->handoff, run->stop,
+  // The window's run, on a hand-off whose deliveries this thread runs itself.
+  LiveReaderPark park;  // declared before the run: a reader it gives up is joined here
+  LiveRun run(
+      *context.host, std::make_shared<WindowHandoff>(nullptr),
       [&](const LivePacket& packet) {
         if (count && rows.size() >= *count) return;  // arrived after the last one wanted
         rows.Append(packet, GradeLivePacket(packet, basis, check.limits.upper, check.limits.lower));
@@ -99,23 +92,18 @@ int LiveCommand(const CliContext& context, const Words& words) {
         context.Report(messages::kConnectFailed);
         openFailed = true;
       });
-  std::thread reader([run, sinks, &context] {
-    LiveReaderThread(*context.host, run->stop, sinks);
-    run->finished = true;
-  });
 
   const auto deadline = seconds ? std::chrono::steady_clock::now() + std::chrono::seconds(*seconds)
                                 : std::chrono::steady_clock::time_point::max();
-  while (!run->finished) {
-    run->handoff->DeliverWhileWaiting(run->finished, std::chrono::milliseconds(50));
+  while (!run.DeliverFor(std::chrono::milliseconds(50))) {
     if (context.interrupted->load() || (count && rows.size() >= *count) ||
         std::chrono::steady_clock::now() >= deadline) {
-      run->stop.Set();
+      break;
     }
   }
-  reader.join();
-  run->handoff->Deliver();  // a delivery under way when the run stopped is still listed
-  run->handoff->Close();
+  // A read under way ends within its time-out; a packet whose delivery has
+  // begun is still listed.
+  run.Stop(2 * kLiveReadTimeout, park);
 
   if (openFailed) return kExitConnectFailed;
   if (!file) return *context.out ? kExitDone : kExitOutputFile;

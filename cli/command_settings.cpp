@@ -46,11 +46,11 @@ int JudgeSettingsCommand(const CliContext& context, const Words& words) {
   if (!args) return kExitUsage;
   if (!args->positional.empty()) return Usage(context, "judge takes no positional arguments");
   const auto modeText = args->Value("mode");
-  int mode = -1;
-  if (modeText == "none") mode = 0;
-  if (modeText == "tension") mode = 1;
-  if (modeText == "frequency") mode = 2;
-  if (mode < 0) return Usage(context, "judge: --mode must be none, tension or frequency");
+  std::optional<JudgeMode> mode;
+  if (modeText == "none") mode = JudgeMode::None;
+  if (modeText == "tension") mode = JudgeMode::Tension;
+  if (modeText == "frequency") mode = JudgeMode::Frequency;
+  if (!mode) return Usage(context, "judge: --mode must be none, tension or frequency");
   int selection = 0;
   if (const auto sel = args->Value("sel")) {
     const auto number = SmallNumber(*sel, kSelectionItems - 1);
@@ -59,7 +59,7 @@ int JudgeSettingsCommand(const CliContext& context, const Words& words) {
   }
 
   const JudgeCheck check =
-      CheckJudgeSettings(mode, args->Value("upper").value_or(""), args->Value("lower").value_or(""), selection);
+      CheckJudgeSettings(*mode, args->Value("upper").value_or(""), args->Value("lower").value_or(""), selection);
   if (check.error) {
     context.Report(*check.error);
     return kExitInputError;

@@ -1,9 +1,8 @@
 #include "cli/csv_output.h"
 
 #include "cli/exit_status.h"
-#include "records/csv_format.h"
-#include "records/csv_writer.h"
-#include "records/file_paths.h"
+#include "table/csv_file.h"
+#include "table/file_paths.h"
 
 namespace dz::cli {
 

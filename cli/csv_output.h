@@ -6,8 +6,7 @@
 #include <string>
 
 #include "cli/cli_context.h"
-#include "records/column_table.h"
-#include "records/row_source.h"
+#include "table/list_table.h"
 
 namespace dz::cli {
 

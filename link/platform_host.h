@@ -1,5 +1,5 @@
-// The platform's own USB host, chosen at build time: libusb on Linux and
-// macOS, WinUSB on Windows, or a host that finds no terminal where no
+// The platform's own USB host, chosen at build time: libusb where it is
+// built (Linux), or a host that finds no terminal where no
 // backend is built.
 #pragma once
 

@@ -64,10 +64,10 @@ void BuildEraseFrame(EraseFrame& frame) {
 }
 
 void BuildJudgeFrame(JudgeFrame& frame, const LimitField& lower, const LimitField& upper,
-                     std::uint8_t mode, std::uint8_t selection) {
+                     JudgeMode mode, std::uint8_t selection) {
   StartFrame(frame, CommandCode::SendJudgeSettings);
   frame[2] = selection;
-  frame[3] = mode;
+  frame[3] = static_cast<std::uint8_t>(mode);
   // The lower limit comes first in the frame.
   std::copy(lower.begin(), lower.end(), frame.begin() + 4);
   std::copy(upper.begin(), upper.end(), frame.begin() + 9);

@@ -62,6 +62,11 @@ using EraseFrame = std::array<std::uint8_t, 4>;
 using JudgeFrame = std::array<std::uint8_t, 15>;
 using NumberFrame = std::array<std::uint8_t, 5>;
 
+// The judgement basis of the 'G' frame, also kept in the high nibble of
+// each stored record's judgement byte. (The live monitor grades on its own
+// GradingBasis, which has no value for grading nothing.)
+enum class JudgeMode : std::uint8_t { None = 0, Tension = 1, Frequency = 2 };
+
 // XOR of every byte; 0 for no bytes.
 std::uint8_t XorOf(std::span<const std::uint8_t> bytes);
 
@@ -77,7 +82,7 @@ void BuildCountFrame(CountFrame& frame);
 void BuildReadFrame(ReadFrame& frame, std::uint16_t index);
 void BuildEraseFrame(EraseFrame& frame);
 void BuildJudgeFrame(JudgeFrame& frame, const LimitField& lower, const LimitField& upper,
-                     std::uint8_t mode, std::uint8_t selection);
+                     JudgeMode mode, std::uint8_t selection);
 void BuildNumberFrame(NumberFrame& frame, std::uint8_t number);
 
 // Checks a received reply: the check byte first, then the length.

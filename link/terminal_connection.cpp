@@ -150,7 +150,7 @@ ResultCode TerminalConnection::EraseRecords() {
 }
 
 ResultCode TerminalConnection::SendJudgeSettings(const LimitField& lower, const LimitField& upper,
-                                                 std::uint8_t mode, std::uint8_t selection) {
+                                                 JudgeMode mode, std::uint8_t selection) {
   BuildJudgeFrame(judgeFrame_, lower, upper, mode, selection);
   ReplyBuffer reply{};
   std::uint32_t received = 0;

@@ -54,7 +54,7 @@ class TerminalConnection {
   ResultCode ReadRecord(std::uint16_t index, std::span<std::uint8_t, kRecordSize> record);
   ResultCode EraseRecords();
   ResultCode SendJudgeSettings(const LimitField& lower, const LimitField& upper,
-                               std::uint8_t mode, std::uint8_t selection);
+                               JudgeMode mode, std::uint8_t selection);
   ResultCode SetTerminalNumber(std::uint8_t number);
 
   std::uint8_t bulkInPipe() const { return bulkInPipe_; }

@@ -1,22 +1,33 @@
-// The rows of the live list, kept compact because the list has no row limit:
-// each row is its two texts as the bytes received (five bytes each, zero
-// padded) and its grade as a one-byte code, 11 bytes in all; its number is
-// its position plus 1. Rows live in fixed blocks, so the list grows without
-// ever copying what it holds. Used on the window thread only.
+// The live list: its four columns and its rows.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "live/judge_live.h"
+#include "live/live_grading.h"
 #include "live/live_packet.h"
-#include "records/row_source.h"
+#include "table/list_table.h"
 
 namespace dz {
 
+// The live list's four columns, in the order the rows fill them; also the
+// header of its CSV file.
+inline constexpr std::array<ColumnSpec, 4> LiveColumns{{
+    {42, "No."},
+    {120, "Tension(N)"},
+    {120, "Freq(Hz)"},
+    {60, "Judge"},
+}};
+
+// The rows of the live list, kept compact because the list has no row limit:
+// each row is its two texts as the bytes received (five bytes each, zero
+// padded) and its grade as a one-byte code, 11 bytes in all; its number is
+// its position plus 1. Rows live in fixed blocks, so the list grows without
+// ever copying what it holds. Used on the window thread only.
 class LiveRowStore final : public RowSource {
  public:
   // Columns in the order of LiveColumns.

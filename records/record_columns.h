@@ -1,9 +1,14 @@
-// The record table's thirteen columns, in the order FormatRecordRow fills them.
+// The record table's thirteen columns, in the order FormatRecordRow fills
+// them, and its rows as the CSV writer and the table model read them.
 #pragma once
 
 #include <array>
+#include <span>
+#include <string>
+#include <string_view>
 
-#include "records/column_table.h"
+#include "records/stored_record.h"
+#include "table/list_table.h"
 
 namespace dz {
 
@@ -22,5 +27,19 @@ inline constexpr std::array<ColumnSpec, 13> RecordColumns{{
     {56, "JdgType"},
     {56, "JdgRslt"},
 }};
+
+// The record table's rows held as their thirteen texts.
+class RecordRowSource final : public RowSource {
+ public:
+  explicit RecordRowSource(std::span<const RecordRow> rows) : rows_(rows) {}
+  std::size_t RowCount() const override { return rows_.size(); }
+  std::string_view Cell(std::size_t row, std::size_t column, std::string&) const override {
+    if (row < rows_.size() && column < rows_[row].size()) return rows_[row][column];
+    return {};
+  }
+
+ private:
+  std::span<const RecordRow> rows_;
+};
 
 }  // namespace dz

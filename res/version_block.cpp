@@ -4,28 +4,32 @@
 #include <cstdio>
 
 #include "res/copyright.h"
+#include "res/program_version.h"
 
 namespace dz::res {
 namespace {
+
+constexpr std::array<std::uint16_t, 4> kVersion{DZ_VERSION_MAJOR, DZ_VERSION_MINOR, DZ_VERSION_PATCH,
+                                                 DZ_VERSION_TWEAK};
 
 constexpr std::array<VersionTranslation, 1> kTranslations{{{0x0411, 0x03A4}}};  // Japanese, cp 932
 
 constexpr std::array<VersionString, 8> kJapaneseStrings{{
     {"CompanyName", kCopyrightLine},
     {"FileDescription", "Dazozeda"},
-    {"FileVersion", "1.0.0.6"},
+    {"FileVersion", DZ_VERSION_TEXT},
     {"InternalName", "Dazozeda.exe"},
     {"LegalCopyright", kCopyrightLine},
     {"OriginalFilename", "Dazozeda.exe"},
     {"ProductName", "Dazozeda"},
-    {"ProductVersion", "1.0.0.6"},
+    {"ProductVersion", DZ_VERSION_TEXT},
 }};
 
 constexpr std::array<VersionStringTable, 1> kStringTables{{{"041103a4", kJapaneseStrings}}};
 
 constexpr VersionBlock kBlock{
-    .fileVersion = {1, 0, 0, 6},
-    .productVersion = {1, 0, 0, 6},
+    .fileVersion = kVersion,
+    .productVersion = kVersion,
     .translations = kTranslations,
     .stringTables = kStringTables,
 };

@@ -21,12 +21,12 @@ LimitField FieldOf(const std::string& text) {
 
 }  // namespace
 
-JudgeCheck CheckJudgeSettings(int mode, std::string_view upperUtf8, std::string_view lowerUtf8,
+JudgeCheck CheckJudgeSettings(JudgeMode mode, std::string_view upperUtf8, std::string_view lowerUtf8,
                               int selection) {
   JudgeCheck check;
-  check.command.mode = static_cast<std::uint8_t>(mode);
+  check.command.mode = mode;
   check.command.selection = static_cast<std::uint8_t>(selection);
-  if (mode == 0) return check;
+  if (mode == JudgeMode::None) return check;
 
   const std::string upper = Utf8ToCp932(upperUtf8);
   const std::string lower = Utf8ToCp932(lowerUtf8);

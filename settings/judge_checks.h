@@ -1,10 +1,10 @@
 // The judgement page's checks before "判定データ配信" sends anything.
 //
-// With a judgement mode other than 0 the two limit texts are checked in a
+// With a judgement mode other than none the two limit texts are checked in a
 // fixed order, stopping at the first failure: both lengths first (upper,
 // then lower: 1 to 5 bytes in code page 932), then the upper limit's
 // number, then the lower limit's (a number at the start whose tenfold lies
-// from 0 to 99999). Mode 0 checks nothing and sends zeros. What is sent is
+// from 0 to 99999). Mode none checks nothing and sends zeros. What is sent is
 // always the typed text's bytes, never the number.
 #pragma once
 
@@ -23,7 +23,7 @@ inline constexpr int kSelectionItems = 40;
 struct JudgeCommand {
   LimitField lower{};  // the text's bytes, zero padded; no terminator when 5 bytes
   LimitField upper{};
-  std::uint8_t mode = 0;
+  JudgeMode mode = JudgeMode::None;
   std::uint8_t selection = 0;  // the low byte of the SelNo. index
 };
 
@@ -32,10 +32,9 @@ struct JudgeCheck {
   JudgeCommand command;            // to be sent when there is no error
 };
 
-// `mode` is the JudgeMode of the radio group (0 none, 1 tension, 2
-// frequency); the limit texts are the edits' UTF-8; `selection` is the
-// SelNo. box's selected index.
-JudgeCheck CheckJudgeSettings(int mode, std::string_view upperUtf8, std::string_view lowerUtf8,
+// `mode` is the radio group's choice; the limit texts are the edits'
+// UTF-8; `selection` is the SelNo. box's selected index.
+JudgeCheck CheckJudgeSettings(JudgeMode mode, std::string_view upperUtf8, std::string_view lowerUtf8,
                               int selection);
 
 }  // namespace dz

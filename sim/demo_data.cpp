@@ -146,7 +146,7 @@ SystemTime FromSecondsSince2000(std::int64_t seconds) {
 JudgeSettings DemoJudgeSettings() {
   JudgeSettings judge;
   judge.selection = 5;
-  judge.mode = 1;
+  judge.mode = static_cast<std::uint8_t>(JudgeMode::Tension);
   judge.lower = {'1', '0', '0', '.', '0'};
   judge.upper = {'1', '5', '0', 0, 0};
   return judge;
@@ -198,8 +198,9 @@ std::vector<StoredRecord> MakeDemoRecords(std::size_t count, const SystemTime& l
     PutText(r, record_field::kUpperText, FieldText(judge.upper));
 
     std::uint8_t result = 0;
-    if (judge.mode == 1 || judge.mode == 2) {
-      const std::int32_t value = judge.mode == 1 ? ToTenths(tension) : ToTenths(f);
+    if (const auto mode = static_cast<JudgeMode>(judge.mode);
+        mode == JudgeMode::Tension || mode == JudgeMode::Frequency) {
+      const std::int32_t value = mode == JudgeMode::Tension ? ToTenths(tension) : ToTenths(f);
       result = (lower >= 0 && value < lower) ? 3 : (upper >= 0 && value > upper) ? 2 : 1;
     }
     r[record_field::kJudgement] = static_cast<std::uint8_t>((judge.mode & 0x0F) << 4 | result);

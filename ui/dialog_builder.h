@@ -17,7 +17,7 @@
 
 #include "res/dialog_template.h"
 #include "res/menu_template.h"
-#include "ui/dialog_units.h"
+#include "ui/dialog_fonts.h"
 
 class QAction;
 class QButtonGroup;

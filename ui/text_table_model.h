@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/column_table.h"
+#include "table/list_table.h"
 
 class QTableView;
 

@@ -81,13 +81,13 @@ TEST(Frames, FixedAndIndexedFramesMatchTheirExamples) {
 
 TEST(Frames, JudgeFrameCarriesLowerBeforeUpperWithoutTerminatorWhenFull) {
   JudgeFrame frame{};
-  BuildJudgeFrame(frame, Limit("12.5"), Limit("130"), 1, 5);
+  BuildJudgeFrame(frame, Limit("12.5"), Limit("130"), JudgeMode::Tension, 5);
   EXPECT_EQ(ToHex(frame), "47 0E 05 01 31 32 2E 35 00 31 33 30 00 00 67");
 
-  BuildJudgeFrame(frame, LimitField{}, LimitField{}, 0, 0);
+  BuildJudgeFrame(frame, LimitField{}, LimitField{}, JudgeMode::None, 0);
   EXPECT_EQ(ToHex(frame), "47 0E 00 00 00 00 00 00 00 00 00 00 00 00 49");
 
-  BuildJudgeFrame(frame, Limit("0"), Limit("9999."), 2, 39);
+  BuildJudgeFrame(frame, Limit("0"), Limit("9999."), JudgeMode::Frequency, 39);
   EXPECT_EQ(ToHex(std::span(frame).subspan(4, 10)), "30 00 00 00 00 39 39 39 39 2E");
 }
 
@@ -98,7 +98,7 @@ TEST(Frames, EveryBuilderRewritesItsWholeBuffer) {
   EXPECT_EQ(ToHex(frame), "44 04 00 00 40");
   JudgeFrame judge;
   judge.fill(0xEE);
-  BuildJudgeFrame(judge, LimitField{}, LimitField{}, 0, 0);
+  BuildJudgeFrame(judge, LimitField{}, LimitField{}, JudgeMode::None, 0);
   EXPECT_EQ(judge[13], 0x00);
 }
 

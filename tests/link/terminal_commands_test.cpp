@@ -63,7 +63,7 @@ TEST_F(CommandTest, EveryCommandSendsItsFrameAndSucceeds) {
 
   LimitField lower{'1', '2', '.', '5', 0};
   LimitField upper{'1', '3', '0', 0, 0};
-  EXPECT_EQ(connection.SendJudgeSettings(lower, upper, 1, 5), kResultOk);
+  EXPECT_EQ(connection.SendJudgeSettings(lower, upper, JudgeMode::Tension, 5), kResultOk);
   EXPECT_EQ(LastFrame(), "47 0E 05 01 31 32 2E 35 00 31 33 30 00 00 67");
   EXPECT_EQ(terminal->Judge().upper, upper);
 
@@ -82,7 +82,7 @@ TEST_F(CommandTest, ReplyTimeOutsAreThoseOfEachCommand) {
   connection.GetRecordCount(a, b);
   connection.EraseRecords();
   LimitField none{};
-  connection.SendJudgeSettings(none, none, 0, 0);
+  connection.SendJudgeSettings(none, none, JudgeMode::None, 0);
   connection.SetTerminalNumber(3);
   StoredRecord record{};
   connection.ReadRecord(1, record);
@@ -121,7 +121,7 @@ TEST_F(CommandTest, GarbledRepliesGiveTheirCodes) {
     local.AddDevice(device, {});
     TerminalConnection link(local);
     ASSERT_TRUE(link.Open());
-    EXPECT_EQ(link.SendJudgeSettings(LimitField{}, LimitField{}, 0, 0), c.result) << static_cast<int>(c.fault);
+    EXPECT_EQ(link.SendJudgeSettings(LimitField{}, LimitField{}, JudgeMode::None, 0), c.result) << static_cast<int>(c.fault);
   }
 }
 

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "live/live_handoff.h"
 #include "live/live_rows.h"
+#include "live/live_run.h"
 #include "sim/sim_usb_host.h"
 
 namespace dz {
@@ -60,7 +60,7 @@ class LiveReaderTest : public ::testing::Test {
         run_->handoff, run_->stop,
         [this](const LivePacket& packet) {
           EXPECT_EQ(std::this_thread::get_id(), windowThread_);
-          rows_.Append(packet, GradeLivePacket(packet, 0, 150, 100));
+          rows_.Append(packet, GradeLivePacket(packet, GradingBasis::Tension, 150, 100));
         },
         [this] {
           EXPECT_EQ(std::this_thread::get_id(), windowThread_);

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "live/live_columns.h"
-#include "records/csv_format.h"
+#include "table/csv_file.h"
 
 namespace dz {
 namespace {

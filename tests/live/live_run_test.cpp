@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "live/judge_live.h"
+#include "live/live_grading.h"
 #include "live/live_rows.h"
 #include "sim/sim_usb_host.h"
 
@@ -49,7 +49,7 @@ class LiveRunTest : public ::testing::Test {
         host_, handoff_,
         [this](const LivePacket& packet) {
           EXPECT_EQ(std::this_thread::get_id(), windowThread_);
-          rows_.Append(packet, GradeLivePacket(packet, 0, 0, 0));
+          rows_.Append(packet, GradeLivePacket(packet, GradingBasis::Tension, 0, 0));
         },
         [this] {
           EXPECT_EQ(std::this_thread::get_id(), windowThread_);

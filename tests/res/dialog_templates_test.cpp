@@ -1,7 +1,9 @@
 // The templates as data: what a builder or a reader relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <utility>
 
 #include "res/dialog_100_version_box.h"
 #include "res/dialog_102_main_window.h"
@@ -9,16 +11,38 @@
 #include "res/dialog_131_judgement_page.h"
 #include "res/dialog_132_clock_page.h"
 #include "res/dialog_133_data_page.h"
+#include "res/dialog_134_live_monitor.h"
 #include "res/dialog_135_progress_window.h"
+#include "res/dialog_templates.h"
 #include "res/icon_128.h"
 #include "res/menu_129_main_menu.h"
 
 namespace dz::res {
 namespace {
 
-const DialogTemplate* const kTemplates[] = {
-    &kVersionBoxTemplate,    &kMainWindowTemplate,    &kOptionsWindowTemplate, &kJudgementPageTemplate,
-    &kClockPageTemplate,     &kDataPageTemplate,      &kProgressWindowTemplate};
+// Overlaps that the windows' own coordinates have, by template and the two
+// control ids in template order. Any other overlap fails.
+struct KnownOverlap {
+  int dialog, first, second;
+  const char* why;
+};
+constexpr KnownOverlap kKnownOverlaps[] = {
+    {live_monitor::kId, live_monitor::kForce, live_monitor::kFrequency,
+     "the \"Force\" button's box (y 44, 10 high) reaches one unit into \"Frequency\" (y 53)"},
+};
+
+const KnownOverlap* FindKnownOverlap(int dialog, int first, int second) {
+  for (const KnownOverlap& known : kKnownOverlaps) {
+    if (known.dialog == dialog && known.first == first && known.second == second) return &known;
+  }
+  return nullptr;
+}
+
+TEST(DialogTemplates, TheListHoldsEveryTemplateOnceInTheOrderOfItsIds) {
+  std::vector<int> ids;
+  for (const DialogTemplate* dialog : DialogTemplates()) ids.push_back(dialog->id);
+  EXPECT_EQ(ids, (std::vector<int>{100, 102, 130, 131, 132, 133, 134, 135}));
+}
 
 // The height a control takes on the dialog: a combo box's template height
 // includes its dropped-down list, which may cover the controls below it or
@@ -26,7 +50,7 @@ const DialogTemplate* const kTemplates[] = {
 int ShownHeight(const ControlTemplate& c) { return c.kind == ControlKind::ComboBox ? 12 : c.height; }
 
 TEST(DialogTemplates, EveryControlIdIsUniqueAndEveryControlLiesInsideItsDialog) {
-  for (const DialogTemplate* dialog : kTemplates) {
+  for (const DialogTemplate* dialog : DialogTemplates()) {
     std::set<int> ids;
     for (const ControlTemplate& c : dialog->controls) {
       if (c.id != kNoControlId) {
@@ -40,8 +64,9 @@ TEST(DialogTemplates, EveryControlIdIsUniqueAndEveryControlLiesInsideItsDialog) 
   }
 }
 
-TEST(DialogTemplates, TextsOnTheSameLineDoNotOverlap) {
-  for (const DialogTemplate* dialog : kTemplates) {
+TEST(DialogTemplates, ControlsDoNotOverlapButWhereTheWindowsOwnCoordinatesDo) {
+  std::set<const KnownOverlap*> seen;
+  for (const DialogTemplate* dialog : DialogTemplates()) {
     const auto& controls = dialog->controls;
     for (std::size_t i = 0; i < controls.size(); ++i) {
       for (std::size_t j = i + 1; j < controls.size(); ++j) {
@@ -49,9 +74,19 @@ TEST(DialogTemplates, TextsOnTheSameLineDoNotOverlap) {
         const ControlTemplate& b = controls[j];
         const bool across = a.x < b.x + b.width && b.x < a.x + a.width;
         const bool down = a.y < b.y + ShownHeight(b) && b.y < a.y + ShownHeight(a);
-        EXPECT_FALSE(across && down) << dialog->id << ": \"" << a.text << "\" and \"" << b.text << "\"";
+        if (!(across && down)) continue;
+        if (const KnownOverlap* known = FindKnownOverlap(dialog->id, a.id, b.id)) {
+          seen.insert(known);
+          continue;
+        }
+        ADD_FAILURE() << dialog->id << ": \"" << a.text << "\" (" << a.id << ") and \"" << b.text << "\" ("
+                      << b.id << ") overlap";
       }
     }
+  }
+  for (const KnownOverlap& known : kKnownOverlaps) {
+    EXPECT_TRUE(seen.contains(&known)) << known.dialog << ": " << known.first << " and " << known.second
+                                       << " no longer overlap (" << known.why << "); drop them from the list";
   }
 }
 

@@ -19,8 +19,12 @@ const char* NameOf(const Message* m) {
   return "other";
 }
 
+constexpr JudgeMode kNone = JudgeMode::None;
+constexpr JudgeMode kTension = JudgeMode::Tension;
+constexpr JudgeMode kFrequency = JudgeMode::Frequency;
+
 struct Case {
-  int mode;
+  JudgeMode mode;
   const char* upper;
   const char* lower;
   const char* outcome;      // "sent" or the message
@@ -30,40 +34,40 @@ struct Case {
 
 TEST(CheckJudgeSettings, ChecksInOrderAndSendsTheTypedBytes) {
   const Case cases[] = {
-      // Mode 0 checks nothing and sends zeros.
-      {0, "garbage!", "", "sent", "00 00 00 00 00", "00 00 00 00 00"},
-      {0, "130", "12.5", "sent", "00 00 00 00 00", "00 00 00 00 00"},
+      // Mode none checks nothing and sends zeros.
+      {kNone, "garbage!", "", "sent", "00 00 00 00 00", "00 00 00 00 00"},
+      {kNone, "130", "12.5", "sent", "00 00 00 00 00", "00 00 00 00 00"},
       // Accepted, sent as typed.
-      {1, "130", "12.5", "sent", "31 33 30 00 00", "31 32 2E 35 00"},
-      {2, "9999.", "0", "sent", "39 39 39 39 2E", "30 00 00 00 00"},  // five bytes, no terminator
-      {1, "-0.05", "0", "sent", "2D 30 2E 30 35", "30 00 00 00 00"},
-      {1, "12abc", "1", "sent", "31 32 61 62 63", "31 00 00 00 00"},
-      {1, " 12", "1", "sent", "20 31 32 00 00", "31 00 00 00 00"},
-      {1, "1e3", "1", "sent", "31 65 33 00 00", "31 00 00 00 00"},
-      {1, "10", "90", "sent", "31 30 00 00 00", "39 30 00 00 00"},  // lower above upper
+      {kTension, "130", "12.5", "sent", "31 33 30 00 00", "31 32 2E 35 00"},
+      {kFrequency, "9999.", "0", "sent", "39 39 39 39 2E", "30 00 00 00 00"},  // five bytes, no terminator
+      {kTension, "-0.05", "0", "sent", "2D 30 2E 30 35", "30 00 00 00 00"},
+      {kTension, "12abc", "1", "sent", "31 32 61 62 63", "31 00 00 00 00"},
+      {kTension, " 12", "1", "sent", "20 31 32 00 00", "31 00 00 00 00"},
+      {kTension, "1e3", "1", "sent", "31 65 33 00 00", "31 00 00 00 00"},
+      {kTension, "10", "90", "sent", "31 30 00 00 00", "39 30 00 00 00"},  // lower above upper
       // Lengths of both texts come before any number.
-      {1, "", "1", "U1", "", ""},
-      {1, "123456", "1", "U1", "", ""},
-      {1, "123456", "123456", "U1", "", ""},  // only U1
-      {1, "abc", "", "L1", "", ""},
-      {1, "1", "abcdef", "L1", "", ""},
-      {1, "abc", "123456", "L1", "", ""},
+      {kTension, "", "1", "U1", "", ""},
+      {kTension, "123456", "1", "U1", "", ""},
+      {kTension, "123456", "123456", "U1", "", ""},  // only U1
+      {kTension, "abc", "", "L1", "", ""},
+      {kTension, "1", "abcdef", "L1", "", ""},
+      {kTension, "abc", "123456", "L1", "", ""},
       // Then the upper number, then the lower number.
-      {1, "abc", "1", "U2", "", ""},
-      {1, "abc", "xyz", "U2", "", ""},
-      {1, "-1", "1", "U2", "", ""},
-      {1, "1e4", "1", "U2", "", ""},
-      {1, "1d4", "1", "U2", "", ""},
-      {1, "99999", "1", "U2", "", ""},
-      {1, "1", "-1", "L2", "", ""},
-      {1, "1", "1d4", "L2", "", ""},
+      {kTension, "abc", "1", "U2", "", ""},
+      {kTension, "abc", "xyz", "U2", "", ""},
+      {kTension, "-1", "1", "U2", "", ""},
+      {kTension, "1e4", "1", "U2", "", ""},
+      {kTension, "1d4", "1", "U2", "", ""},
+      {kTension, "99999", "1", "U2", "", ""},
+      {kTension, "1", "-1", "L2", "", ""},
+      {kTension, "1", "1d4", "L2", "", ""},
       // A full-width digit is two bytes and no number.
-      {1, "１", "1", "U2", "", ""},
-      {1, "１２３", "1", "U1", "", ""},
-      {1, "1", "1２", "sent", "31 00 00 00 00", "31 82 51 00 00"},
+      {kTension, "１", "1", "U2", "", ""},
+      {kTension, "１２３", "1", "U1", "", ""},
+      {kTension, "1", "1２", "sent", "31 00 00 00 00", "31 82 51 00 00"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("mode ") + std::to_string(c.mode) + " upper '" + c.upper +
+    SCOPED_TRACE(std::string("mode ") + std::to_string(static_cast<int>(c.mode)) + " upper '" + c.upper +
                  "' lower '" + c.lower + "'");
     const JudgeCheck check = CheckJudgeSettings(c.mode, c.upper, c.lower, 0);
     EXPECT_STREQ(NameOf(check.error), c.outcome);
@@ -76,7 +80,7 @@ TEST(CheckJudgeSettings, ChecksInOrderAndSendsTheTypedBytes) {
 }
 
 TEST(CheckJudgeSettings, GivesTheFrameOfTheWorkedExample) {
-  const JudgeCheck check = CheckJudgeSettings(1, "130", "12.5", 5);
+  const JudgeCheck check = CheckJudgeSettings(JudgeMode::Tension, "130", "12.5", 5);
   ASSERT_EQ(check.error, nullptr);
   JudgeFrame frame{};
   BuildJudgeFrame(frame, check.command.lower, check.command.upper, check.command.mode,
@@ -86,8 +90,8 @@ TEST(CheckJudgeSettings, GivesTheFrameOfTheWorkedExample) {
 
 TEST(CheckJudgeSettings, PassesTheSelectionIndexOn) {
   for (int selection : {0, 5, kSelectionItems - 1}) {
-    EXPECT_EQ(CheckJudgeSettings(0, "", "", selection).command.selection, selection);
-    EXPECT_EQ(CheckJudgeSettings(2, "1", "1", selection).command.selection, selection);
+    EXPECT_EQ(CheckJudgeSettings(JudgeMode::None, "", "", selection).command.selection, selection);
+    EXPECT_EQ(CheckJudgeSettings(JudgeMode::Frequency, "1", "1", selection).command.selection, selection);
   }
 }
 

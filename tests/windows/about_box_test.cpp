@@ -1,4 +1,4 @@
-#include "app/about_dlg.h"
+#include "windows/about_dlg.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <QtTest/QTest>
 
 #include "res/dialog_100_version_box.h"
+#include "support/window_test_support.h"
 #include "ui/prompts.h"
-#include "windows/window_test_support.h"
 
 namespace dz {
 namespace {

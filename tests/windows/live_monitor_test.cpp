@@ -1,7 +1,7 @@
 // The live monitor window on the virtual terminal: its look, START's checks,
 // runs with packets, STOP, the timer after a failed open, the basis during
 // a run, closing during a run, and the CSV export of the live list.
-#include "live/kavo_dlg.h"
+#include "windows/kavo_dlg.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +18,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/dazozeda_dlg.h"
-#include "live/parked_live_readers.h"
 #include "res/dialog_102_main_window.h"
 #include "res/dialog_134_live_monitor.h"
 #include "sim/sim_usb_host.h"
+#include "support/window_test_support.h"
 #include "ui/scripted_prompts.h"
-#include "windows/window_test_support.h"
+#include "windows/dazozeda_dlg.h"
+#include "windows/parked_live_readers.h"
 
 namespace dz {
 namespace {

@@ -1,6 +1,6 @@
 // The main window driven as a user drives it: real widgets, offscreen, the
 // in-process virtual terminal, and scripted prompts in place of the boxes.
-#include "app/dazozeda_dlg.h"
+#include "windows/dazozeda_dlg.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,14 @@
 #include <QTableView>
 #include <QtTest/QTest>
 
-#include "app/about_dlg.h"
-#include "records/advance_dlg.h"
 #include "records/record_columns.h"
 #include "res/dialog_102_main_window.h"
 #include "res/menu_129_main_menu.h"
 #include "sim/sim_usb_host.h"
+#include "support/window_test_support.h"
 #include "ui/scripted_prompts.h"
-#include "windows/window_test_support.h"
+#include "windows/about_dlg.h"
+#include "windows/advance_dlg.h"
 
 namespace dz {
 namespace {

@@ -1,6 +1,6 @@
 // The progress window on its own: its look, its bar, its keys, and that it
 // never ends before its worker.
-#include "records/advance_dlg.h"
+#include "windows/advance_dlg.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include "res/dialog_135_progress_window.h"
 #include "sim/sim_usb_host.h"
+#include "support/window_test_support.h"
 #include "ui/scripted_prompts.h"
-#include "windows/window_test_support.h"
 
 namespace dz {
 namespace {

@@ -13,20 +13,20 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/about_dlg.h"
 #include "app/dazozeda_app.h"
-#include "app/dazozeda_dlg.h"
-#include "live/kavo_dlg.h"
-#include "records/advance_dlg.h"
 #include "res/dialog_102_main_window.h"
 #include "res/dialog_134_live_monitor.h"
 #include "res/dialog_135_progress_window.h"
 #include "res/menu_129_main_menu.h"
-#include "settings/option_dlg_ex.h"
-#include "sim/demo_terminal.h"
 #include "sim/sim_usb_host.h"
+#include "sim/terminal_choice.h"
 #include "ui/qt_prompts.h"
 #include "ui/tab_control.h"
+#include "windows/about_dlg.h"
+#include "windows/advance_dlg.h"
+#include "windows/dazozeda_dlg.h"
+#include "windows/kavo_dlg.h"
+#include "windows/option_dlg_ex.h"
 
 namespace {
 

@@ -1,0 +1,247 @@
+// The download loop as the progress window runs it, without Qt: the worker
+// thread runs RunDownload and hands every progress report and message box
+// to the test's main thread, which plays the window thread through the
+// waiting side of WindowHandoff. Run under ThreadSanitizer too.
+#include "records/download.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "sim/demo_data.h"
+#include "sim/sim_usb_host.h"
+#include "sync/window_handoff.h"
+
+namespace dz {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct ProgressReport {
+  std::uint16_t total;
+  std::uint16_t read;
+  friend bool operator==(const ProgressReport&, const ProgressReport&) = default;
+};
+
+// What the window thread saw, in order; touched by the window thread only.
+struct WindowSide {
+  std::vector<ProgressReport> progress;
+  std::vector<std::string_view> messages;
+  std::function<void(const ProgressReport&)> onProgress;  // a user acting meanwhile
+};
+
+class HandoffSink final : public DownloadSink {
+ public:
+  HandoffSink(WindowHandoff& handoff, WindowSide& window) : handoff_(handoff), window_(window) {}
+  void Progress(std::uint16_t total, std::uint16_t read) override {
+    handoff_.Send([this, total, read] {
+      window_.progress.push_back({total, read});
+      if (window_.onProgress) window_.onProgress(window_.progress.back());
+    });
+  }
+  void ShowMessage(const Message& message) override {
+    handoff_.Send([this, text = message.text] { window_.messages.push_back(text); });
+  }
+
+ private:
+  WindowHandoff& handoff_;
+  WindowSide& window_;
+};
+
+std::vector<StoredRecord> Records(std::size_t count) {
+  return MakeDemoRecords(count, {2026, 12, 3, 16, 9, 30, 0, 0}, DemoJudgeSettings(), 1, 7);
+}
+
+class DownloadTest : public ::testing::Test {
+ protected:
+  DownloadTest() { host.SetEventLogging(false); }
+
+  std::shared_ptr<VirtualTerminal> AddTerminal(std::size_t records) {
+    auto terminal = std::make_shared<VirtualTerminal>();
+    terminal->SetRecords(Records(records));
+    host.AddDevice(terminal);
+    return terminal;
+  }
+
+  // Runs the download on a worker thread while this thread delivers.
+  std::uint16_t Download() {
+    std::atomic<bool> finished{false};
+    std::uint16_t count = 0xFFFF;
+    std::thread worker([&] {
+      HandoffSink sink(handoff, window);
+      count = RunDownload(host, buffer, cancel, sink);
+      finished = true;
+    });
+    EXPECT_TRUE(handoff.DeliverWhileWaiting(finished, 30s));
+    worker.join();
+    return count;
+  }
+
+  SimUsbHost host;
+  WindowHandoff handoff{nullptr};
+  WindowSide window;
+  DownloadBuffer buffer;
+  std::atomic<bool> cancel{false};
+};
+
+TEST_F(DownloadTest, ReadsUntilTheTerminalRefusesTheIndexPastItsLastRecord) {
+  host.UseVirtualClock();
+  auto terminal = AddTerminal(10);
+  EXPECT_EQ(Download(), 10);
+  EXPECT_EQ(buffer.recordCount, 10);
+  ASSERT_EQ(window.progress.size(), 10u);
+  for (std::uint16_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(window.progress[i], (ProgressReport{10, static_cast<std::uint16_t>(i + 1)}));
+    EXPECT_EQ(buffer.records[i], terminal->Records()[i]) << "slot " << i;
+  }
+  EXPECT_TRUE(window.messages.empty());
+  EXPECT_EQ(host.OpenFiles(), 0) << "the connection is closed";
+}
+
+// Every way the download can end: the messages, the records read and the
+// progress reports (their number and the last one).
+struct EndCase {
+  const char* name;
+  std::function<void(SimUsbHost&)> setUp;
+  std::vector<std::string_view> messages;
+  std::uint16_t count;
+  std::optional<ProgressReport> lastProgress;
+  friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DownloadEnds : public DownloadTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(DownloadEnds, AsTheTerminalAnswers) {
+  host.UseVirtualClock();
+  GetParam().setUp(host);
+  EXPECT_EQ(Download(), GetParam().count);
+  EXPECT_EQ(buffer.recordCount, GetParam().count);
+  EXPECT_EQ(window.messages, GetParam().messages);
+  EXPECT_EQ(window.progress.size(), GetParam().count);
+  if (GetParam().lastProgress) {
+    ASSERT_FALSE(window.progress.empty());
+    EXPECT_EQ(window.progress.back(), *GetParam().lastProgress);
+  }
+  EXPECT_EQ(host.OpenFiles(), 0) << "the connection is closed on every way out";
+}
+
+std::shared_ptr<VirtualTerminal> Plug(SimUsbHost& host, std::size_t records) {
+  auto terminal = std::make_shared<VirtualTerminal>();
+  terminal->SetRecords(Records(records));
+  host.AddDevice(terminal);
+  return terminal;
+}
+
+const EndCase kEndCases[] = {
+    {"NoTerminal", [](SimUsbHost&) {}, {messages::kConnectFailed.text}, 0, std::nullopt},
+    {"TerminalThatCannotBeOpened",
+     [](SimUsbHost& host) {
+       host.AddDevice(std::make_shared<VirtualTerminal>(), {.failOpenFile = true});
+     },
+     {messages::kConnectFailed.text}, 0, std::nullopt},
+    {"CountUnanswered",
+     [](SimUsbHost& host) {
+       Plug(host, 10)->AddFault({CommandCode::GetRecordCount, 1, FaultReply::None});
+     },
+     {messages::kCommandFailed.text}, 0, std::nullopt},
+    {"CountWithABadCheckByte",
+     [](SimUsbHost& host) {
+       Plug(host, 10)->AddFault({CommandCode::GetRecordCount, 1, FaultReply::BadCheck});
+     },
+     {messages::kCommandFailed.text}, 0, std::nullopt},
+    {"PastTheLastRecordTheTerminalStaysSilent",
+     [](SimUsbHost& host) { Plug(host, 7)->SetPastEnd(PastEnd::Silent); }, {}, 7,
+     ProgressReport{7, 7}},
+    {"MoreThan500RecordsStopsAt500", [](SimUsbHost& host) { Plug(host, 600); }, {}, 500,
+     ProgressReport{600, 500}},
+    {"ACountBelowTheRecordsBoundsNothing",
+     [](SimUsbHost& host) { Plug(host, 12)->SetReportedCount(3); }, {}, 12,
+     ProgressReport{3, 12}},
+    {"ACountAbove500StillStopsAt500",
+     [](SimUsbHost& host) { Plug(host, 520)->SetReportedCount(65535); }, {}, 500,
+     ProgressReport{65535, 500}},
+    {"CountZeroAndTheFirstReadRefused", [](SimUsbHost& host) { Plug(host, 0); }, {}, 0,
+     std::nullopt},
+    {"AGarbledReadEndsTheDownloadSilently",
+     [](SimUsbHost& host) {
+       Plug(host, 10)->AddFault({CommandCode::ReadRecord, 6, FaultReply::BadCheck});
+     },
+     {}, 5, ProgressReport{10, 5}},
+    {"UnpluggedDuringTheDownload",
+     [](SimUsbHost& host) { Plug(host, 10)->SetUnplugAfter(4); }, {}, 3, ProgressReport{10, 3}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Download, DownloadEnds, ::testing::ValuesIn(kEndCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(DownloadTest, ACancelSeenAfterARecordsProgressEndsRightThere) {
+  host.UseVirtualClock();
+  AddTerminal(20);
+  window.onProgress = [&](const ProgressReport& report) {
+    if (report.read == 2) cancel = true;  // the user presses "中止" while the bar moves
+  };
+  EXPECT_EQ(Download(), 2);
+  EXPECT_EQ(window.progress.back(), (ProgressReport{20, 2}));
+}
+
+TEST_F(DownloadTest, ACancelWhileIndex4IsReadStillDeliversThatRecord) {
+  auto terminal = AddTerminal(20);
+  terminal->SetLatencyMs(100);  // real time: the user acts during a read
+  // The user: presses "中止" once the frame asking for index 4 (the sixth,
+  // after the count) has reached the terminal, and again a moment later.
+  std::atomic<bool> done{false};
+  std::thread user([&] {
+    while (!done && terminal->FramesHandled() < 6) std::this_thread::sleep_for(1ms);
+    cancel = true;
+    std::this_thread::sleep_for(5ms);
+    cancel = true;
+  });
+  const std::uint16_t count = Download();
+  done = true;
+  user.join();
+  EXPECT_EQ(count, 5);
+  ASSERT_EQ(window.progress.size(), 5u);
+  EXPECT_EQ(window.progress.back(), (ProgressReport{20, 5}));
+  EXPECT_EQ(terminal->FramesHandled(), 6u) << "no read after the cancelled one";
+}
+
+TEST(DownloadedMessage, CarriesTheNumberRead) {
+  EXPECT_EQ(DownloadedMessage(10), "10件取得しました。");
+  EXPECT_EQ(DownloadedMessage(0), "0件取得しました。");
+  EXPECT_EQ(DownloadedMessage(500), "500件取得しました。");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgressFor, RangeIsZeroToCountLessOneAndThePositionStaysInside) {
+  struct Case {
+    std::uint16_t total, read;
+    ProgressBarSetting bar;
+  } cases[] = {
+      {10, 1, {0, 9, 1}},
+      {10, 9, {0, 9, 9}},
+      {10, 10, {0, 9, 9}},    // the records read reach the count: full
+      {3, 12, {0, 2, 2}},     // more records than the count said
+      {600, 500, {0, 599, 500}},
+      {65535, 500, {0, 65534, 500}},
+      {2, 1, {0, 1, 1}},
+      // A range of one value or none (a count of 1, or of 0: upper bound -1).
+      {1, 1, {0, 1, 1}},
+      {0, 1, {0, 1, 1}},
+      {0, 0, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ProgressFor(c.total, c.read), c.bar) << c.total << " " << c.read;
+  }
+}
+
+}  // namespace
+
+}  // namespace dz

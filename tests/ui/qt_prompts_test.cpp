@@ -1,0 +1,102 @@
+// The real message boxes and save dialog: their texts, captions, icons,
+// buttons in Japanese, and the answers they give.
+#include "ui/qt_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "support/window_test_support.h"
+
+namespace dz::ui {
+namespace {
+
+struct SeenBox {
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+};
+
+// Shows the box, records what it looks like and presses the button with
+// the text `press`.
+PromptAnswer ShowAndPress(const MessageBoxRequest& request, const QString& press, SeenBox& seen) {
+  test::User user([&] {
+    auto* box = test::ActiveModal<QMessageBox>();
+    if (box == nullptr) return false;
+    seen = {box->windowTitle(), box->text(), box->icon(), {}};
+    QAbstractButton* target = nullptr;
+    for (QAbstractButton* button : box->buttons()) {
+      seen.buttons << button->text();
+      if (button->text() == press) target = button;
+    }
+    if (target) target->click();
+    else box->done(0);
+    return true;
+  });
+  QtPrompts prompts;
+  return prompts.ShowMessage(nullptr, request);
+}
+
+TEST(QtPrompts, AnErrorBoxWithItsCaptionAndOneOkButton) {
+  SeenBox seen;
+  EXPECT_EQ(ShowAndPress(MessageBoxRequest::From(messages::kConnectFailed), "OK", seen),
+            PromptAnswer::Ok);
+  EXPECT_EQ(seen.title, FromUtf8("USB通信"));
+  EXPECT_EQ(seen.text, FromUtf8("デバイスとの接続に失敗しました"));
+  EXPECT_EQ(seen.icon, QMessageBox::Critical);
+  EXPECT_EQ(seen.buttons, QStringList{"OK"});
+}
+
+TEST(QtPrompts, YesAndNoReadInJapaneseAndAnswerAsPressed) {
+  const MessageBoxRequest question{FromUtf8("a.csv\nは既に存在します。\n上書きしますか?"),
+                                   FromUtf8("データ保存"), MessageIcon::Warning,
+                                   PromptButtons::YesNo};
+  SeenBox seen;
+  // Qt's Japanese texts, with their mnemonics.
+  const QString yes = FromUtf8("はい(&Y)");
+  const QString no = FromUtf8("いいえ(&N)");
+  EXPECT_EQ(ShowAndPress(question, no, seen), PromptAnswer::No);
+  EXPECT_EQ(seen.icon, QMessageBox::Warning);
+  EXPECT_EQ(seen.title, FromUtf8("データ保存"));
+  EXPECT_EQ(seen.text, question.text);
+  EXPECT_TRUE(seen.buttons.contains(yes)) << seen.buttons.join(",").toStdString();
+  EXPECT_TRUE(seen.buttons.contains(no));
+  EXPECT_EQ(ShowAndPress(question, yes, seen), PromptAnswer::Yes);
+}
+
+TEST(QtPrompts, NoCaptionShowsTheProgramsNameAndCrLfIsOneLineBreak) {
+  SeenBox seen;
+  ShowAndPress(MessageBoxRequest::From(messages::kCsvCannotCreate), "OK", seen);
+  EXPECT_EQ(seen.title, QStringLiteral("Dazozeda"));
+  EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+  ShowAndPress(MessageBoxRequest::From(messages::kUpperLength), "OK", seen);
+  EXPECT_EQ(seen.text, FromUtf8("入力した上限値に誤りがあります\n小数点を含め5文字以内で入力してください"));
+}
+
+TEST(QtPrompts, TheSaveDialogOffersCsvAndAsksNothingAboutOverwriting) {
+  QStringList filters;
+  QString suffix;
+  bool confirmsOverwrite = true;
+  QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+  test::User user([&] {
+    auto* dialog = test::ActiveModal<QFileDialog>();
+    if (dialog == nullptr) return false;
+    filters = dialog->nameFilters();
+    suffix = dialog->defaultSuffix();
+    confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+    mode = dialog->acceptMode();
+    dialog->reject();
+    return true;
+  });
+  QtPrompts prompts;
+  EXPECT_EQ(prompts.AskSaveFileName(nullptr, {}), std::nullopt) << "cancelled";
+  EXPECT_EQ(filters, QStringList{QStringLiteral("CSV(*.csv)")});
+  EXPECT_EQ(suffix, QStringLiteral("csv"));
+  EXPECT_FALSE(confirmsOverwrite);
+  EXPECT_EQ(mode, QFileDialog::AcceptSave);
+}
+
+}  // namespace
+}  // namespace dz::ui

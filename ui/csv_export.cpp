@@ -1,0 +1,47 @@
+#include "ui/csv_export.h"
+
+#include <QString>
+
+#include "table/csv_file.h"
+#include "table/file_paths.h"
+#include "text/messages.h"
+#include "ui/text_table_model.h"
+
+namespace dz {
+namespace {
+
+ui::MessageBoxRequest OverwriteQuestion(const QString& path) {
+  QString text = ui::FromUtf8(messages::kOverwriteFormat);
+  text.replace(QStringLiteral("%s"), path);
+  return {text, ui::FromUtf8(messages::kOverwriteCaption), MessageIcon::Warning, ui::PromptButtons::YesNo};
+}
+
+}  // namespace
+
+void ExportListToCsv(QWidget* owner, ui::Prompts& prompts, const RowSource& rows, ColumnTable columns) {
+  if (rows.RowCount() == 0) {
+    prompts.ShowMessage(owner, ui::MessageBoxRequest::From(messages::kNothingToSave));
+    return;
+  }
+  // The dialog has no owner and asks nothing about overwriting: the question
+  // below is the program's own.
+  const std::optional<QString> chosen = prompts.AskSaveFileName(nullptr, ui::SaveFileRequest{});
+  if (!chosen) return;
+
+  const std::filesystem::path path = PathFromUtf8(chosen->toUtf8().toStdString());
+  if (PathExists(path) && prompts.ShowMessage(owner, OverwriteQuestion(*chosen)) != ui::PromptAnswer::Yes) {
+    return;
+  }
+  // Rows that arrived while the dialog or the question was up are written too.
+  if (const Message* failure = CsvWriteMessage(WriteCsvFile(path, columns, rows))) {
+    prompts.ShowMessage(owner, ui::MessageBoxRequest::From(*failure));
+  }
+}
+
+std::size_t TextTableRows::RowCount() const { return static_cast<std::size_t>(model_.RowCount()); }
+
+std::string_view TextTableRows::Cell(std::size_t row, std::size_t column, std::string&) const {
+  return model_.Cell(static_cast<int>(row), static_cast<int>(column));
+}
+
+}  // namespace dz

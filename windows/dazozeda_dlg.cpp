@@ -1,0 +1,117 @@
+#include "windows/dazozeda_dlg.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTableView>
+#include <vector>
+
+#include "records/download.h"
+#include "records/record_columns.h"
+#include "res/dialog_102_main_window.h"
+#include "res/menu_129_main_menu.h"
+#include "res/string_101.h"
+#include "ui/csv_export.h"
+#include "ui/dialog_key_filter.h"
+#include "ui/program_icon.h"
+#include "ui/system_menu.h"
+#include "windows/about_dlg.h"
+#include "windows/advance_dlg.h"
+#include "windows/kavo_dlg.h"
+#include "windows/option_dlg_ex.h"
+
+namespace dz {
+
+namespace mw = res::main_window;
+namespace mm = res::main_menu;
+
+CDazozedaDlg::CDazozedaDlg(const ui::WindowContext& context, QWidget* parent)
+    : QDialog(parent),
+      context_(context),
+      form_(ui::BuildDialog(*this, res::kMainWindowTemplate, &res::kMainMenu)),
+      recordModel_(RecordColumns) {
+  recordTable_ = form_.ControlAs<QTableView>(mw::kRecordTable);
+
+  auto button = [this](int id) { return form_.ControlAs<QPushButton>(id); };
+  auto command = [this](int id) { return form_.MenuCommand(id); };
+  connect(button(mw::kDownload), &QPushButton::clicked, this, &CDazozedaDlg::OnDownload);
+  connect(button(mw::kCsvExport), &QPushButton::clicked, this, &CDazozedaDlg::OnCsvExport);
+  connect(command(mm::kSaveData), &QAction::triggered, this, &CDazozedaDlg::OnCsvExport);
+  connect(button(mw::kKavo), &QPushButton::clicked, this, &CDazozedaDlg::OnKavo);
+  connect(command(mm::kOptions), &QAction::triggered, this, &CDazozedaDlg::OnOptions);
+  connect(command(mm::kVersion), &QAction::triggered, this, &CDazozedaDlg::OnAbout);
+  // "終了(&X)" is the dialog's OK; the close box is its cancel. Either ends
+  // the modal run, and with it the program.
+  connect(command(mm::kExit), &QAction::triggered, this, &QDialog::accept);
+
+  ui::DialogKeyFilter::Install(*this);
+  OnInitDialog();
+}
+
+void CDazozedaDlg::OnInitDialog() {
+  setWindowIcon(ui::ProgramIcon());
+  // Grid lines and full-row selection, and the thirteen columns in order.
+  ui::SetUpListView(*recordTable_, recordModel_, /*gridLines=*/true);
+  form_.FocusFirstTabStop();
+}
+
+void CDazozedaDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!systemMenuDone_) AddAboutToSystemMenu();
+}
+
+void CDazozedaDlg::AddAboutToSystemMenu() {
+  systemMenuDone_ = true;
+  // Only where the platform gives the window a system menu (Windows).
+  ui::AppendSystemMenuItem(*this, res::kAboutSystemCommand, ui::FromUtf8(res::kAboutMenuString));
+}
+
+bool CDazozedaDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  if (ui::IsSystemCommand(eventType, message, res::kAboutSystemCommand)) {
+    OnAbout();
+    *result = 0;
+    return true;
+  }
+  return QDialog::nativeEvent(eventType, message, result);
+}
+
+bool CDazozedaDlg::FillRecordTable(std::span<const StoredRecord> records, std::uint16_t count) {
+  std::vector<ui::TextTableModel::Row> rows;
+  rows.reserve(count);
+  for (std::size_t i = 0; i < count && i < records.size(); ++i) {
+    const RecordRow texts = FormatRecordRow(records[i]);
+    rows.emplace_back(texts.begin(), texts.end());
+  }
+  recordModel_.ReplaceRows(std::move(rows));
+  return false;
+}
+
+void CDazozedaDlg::OnDownload() {
+  CAdvanceDlg progress(context_, this);
+  progress.exec();
+  context_.prompts.ShowMessage(
+      this, {ui::FromUtf8(DownloadedMessage(progress.recordCount())),
+             ui::FromUtf8(messages::kDownloadedCaption), MessageIcon::None, ui::PromptButtons::Ok});
+  // Only now, after the count has been seen.
+  FillRecordTable(progress.records(), progress.recordCount());
+}
+
+void CDazozedaDlg::OnCsvExport() {
+  ExportListToCsv(this, context_.prompts, TextTableRows(recordModel_), RecordColumns);
+}
+
+void CDazozedaDlg::OnKavo() {
+  CKavoDlg kavo(context_, this);
+  kavo.exec();
+}
+
+void CDazozedaDlg::OnOptions() {
+  COptionDlgEx options(context_, this);
+  options.exec();
+}
+
+void CDazozedaDlg::OnAbout() {
+  CAboutDlg about(this);
+  about.exec();
+}
+
+}  // namespace dz

@@ -1,0 +1,175 @@
+#include "windows/kavo_dlg.h"
+
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimerEvent>
+#include <algorithm>
+#include <new>
+
+#include "live/live_grading.h"
+#include "live/live_rows.h"
+#include "res/dialog_134_live_monitor.h"
+#include "ui/csv_export.h"
+#include "ui/text_table_model.h"
+#include "ui/window_handoff_pump.h"
+#include "windows/parked_live_readers.h"
+
+namespace dz {
+
+namespace lm = res::live_monitor;
+
+namespace {
+
+// The list's font is given by the height of its character cell (ascent
+// plus descent), not of its em, as the platform's font call takes it.
+QFont ListFont(int cellHeight) {
+  QFont font(QString::fromUtf8("ＭＳ ゴシック"));
+  font.setPixelSize(cellHeight);
+  const int cell = QFontMetrics(font).height();
+  if (cell > cellHeight) font.setPixelSize(std::max(1, cellHeight * cellHeight / cell));
+  return font;
+}
+
+QString UnitText(GradingBasis basis) {
+  return basis == GradingBasis::Tension ? QStringLiteral("N") : QStringLiteral("Hz");
+}
+
+}  // namespace
+
+CKavoDlg::CKavoDlg(const ui::WindowContext& context, QWidget* parent)
+    : QDialog(parent), context_(context), form_(ui::BuildDialog(*this, res::kLiveMonitorTemplate)) {
+  liveList_ = form_.ControlAs<QTableView>(lm::kLiveList);
+  startButton_ = form_.ControlAs<QPushButton>(lm::kStart);
+  stopButton_ = form_.ControlAs<QPushButton>(lm::kStop);
+  basisGroup_ = form_.RadioGroup(lm::kForce);
+  upperLimitEdit_ = form_.ControlAs<QLineEdit>(lm::kUpperLimit);
+  lowerLimitEdit_ = form_.ControlAs<QLineEdit>(lm::kLowerLimit);
+  upperUnitText_ = form_.ControlAs<QLabel>(lm::kUpperUnit);
+  lowerUnitText_ = form_.ControlAs<QLabel>(lm::kLowerUnit);
+
+  // "閉じる" (and Enter, its being the default button) is the dialog's OK;
+  // Escape and the close box are its cancel, as QDialog gives them.
+  connect(form_.ControlAs<QPushButton>(lm::kClose), &QPushButton::clicked, this, &QDialog::accept);
+  connect(startButton_, &QPushButton::clicked, this, &CKavoDlg::OnStart);
+  connect(stopButton_, &QPushButton::clicked, this, &CKavoDlg::OnStop);
+  connect(form_.ControlAs<QPushButton>(lm::kCsvExport), &QPushButton::clicked, this,
+          &CKavoDlg::OnCsvExport);
+  connect(basisGroup_, &QButtonGroup::idClicked, this, &CKavoDlg::OnBasis);
+  OnInitDialog();
+}
+
+CKavoDlg::~CKavoDlg() {
+  destroying_ = true;
+  EndRun();
+}
+
+void CKavoDlg::OnInitDialog() {
+  form_.ControlAs<QRadioButton>(lm::kForce)->setChecked(true);
+
+  listFont_ = ListFont(kListFontHeight);
+  liveList_->setFont(listFont_);  // its header too; the other controls keep the dialog's font
+  liveList_->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont_).height() + 5);
+
+  startButton_->setEnabled(true);
+  stopButton_->setEnabled(false);
+
+  gradingBasis_ = GradingBasis::Tension;
+  upperUnitText_->setText(UnitText(gradingBasis_));
+  lowerUnitText_->setText(UnitText(gradingBasis_));
+
+  // Grid lines and full-row selection, and the four columns in order.
+  ui::SetUpListView(*liveList_, listModel_, LiveColumns, /*gridLines=*/true);
+  form_.FocusFirstTabStop();
+}
+
+void CKavoDlg::OnBasis() {
+  gradingBasis_ = basisGroup_->checkedId() == lm::kFrequency ? GradingBasis::Frequency : GradingBasis::Tension;
+  upperUnitText_->setText(UnitText(gradingBasis_));
+  lowerUnitText_->setText(UnitText(gradingBasis_));
+}
+
+void CKavoDlg::OnStart() {
+  lowerLimit_ = 0;
+  upperLimit_ = 0;
+  runningCount_ = 0;
+  // The upper limit text is checked completely before the lower one.
+  const LiveLimitsCheck check = CheckLiveLimits(upperLimitEdit_->text().toUtf8().toStdString(),
+                                                lowerLimitEdit_->text().toUtf8().toStdString());
+  if (check.error != nullptr) {
+    context_.prompts.ShowMessage(this, ui::MessageBoxRequest::From(*check.error));
+    return;
+  }
+  upperLimit_ = check.limits.upper;
+  lowerLimit_ = check.limits.lower;
+
+  run_ = std::make_unique<LiveRun>(
+      context_.usbHost, ui::MakeWindowHandoff(),
+      [this](const LivePacket& packet) { OnLivePacket(packet); },
+      [this] { OnReaderOpenFailed(); });
+  startButton_->setEnabled(false);
+  stopButton_->setEnabled(true);
+  listModel_.Clear();
+  timerId_ = startTimer(kTimerPeriodMs);
+}
+
+void CKavoDlg::OnStop() {
+  EndRun();
+  startButton_->setEnabled(true);
+  stopButton_->setEnabled(false);
+  if (timerId_ != 0) {
+    killTimer(timerId_);
+    timerId_ = 0;
+  }
+  listModel_.ShowPendingRows();
+}
+
+void CKavoDlg::EndRun() {
+  if (!run_) return;
+  // Cleared before the wait: a handler that runs during the wait (a packet
+  // being listed) finds the window idle already, as it will be.
+  const std::unique_ptr<LiveRun> run = std::move(run_);
+  run->Stop(kStopWait, ParkedLiveReaders());
+}
+
+void CKavoDlg::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == timerId_) {
+    OnTimer();
+    return;
+  }
+  QDialog::timerEvent(event);
+}
+
+void CKavoDlg::OnTimer() {
+  // The reader ends on its own only when it could not open the terminal,
+  // after C1 was dismissed.
+  if (run_ && run_->ReaderEnded()) OnStop();
+}
+
+void CKavoDlg::OnLivePacket(const LivePacket& packet) {
+  const LiveGrade grade = GradeLivePacket(packet, gradingBasis_, upperLimit_, lowerLimit_);
+  try {
+    listModel_.Append(packet, grade);
+  } catch (const std::bad_alloc&) {
+    // The row is lost; the count rises all the same.
+  }
+  ++runningCount_;
+}
+
+void CKavoDlg::OnReaderOpenFailed() {
+  // A window on its way out shows nothing more.
+  if (destroying_) return;
+  context_.prompts.ShowMessage(this, ui::MessageBoxRequest::From(messages::kConnectFailed));
+}
+
+void CKavoDlg::OnCsvExport() {
+  listModel_.ShowPendingRows();
+  ExportListToCsv(this, context_.prompts, listModel_.rows(), LiveColumns);
+}
+
+}  // namespace dz

@@ -1,0 +1,87 @@
+// The live monitor window: lists each measurement the terminal reports
+// during a run, graded against the two limits typed here.
+//
+// START checks the limits and begins a run (a LiveRun: its own reader
+// thread, hand-off and stop flag); each packet reaches OnLivePacket on the
+// window thread through the hand-off, synchronously. STOP, the 100 ms
+// timer once the reader has ended on its own, and the window's destruction
+// end the run. Closing the window ("閉じる", Enter, Escape, the close box)
+// does not stop the run itself: the destruction that follows does.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "live/live_run.h"
+#include "ui/dialog_builder.h"
+#include "ui/window_context.h"
+#include "windows/live_list_model.h"
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace dz {
+
+class CKavoDlg final : public QDialog {
+  Q_OBJECT
+ public:
+  // How long STOP and the destruction wait for the reader to end.
+  static constexpr std::chrono::milliseconds kStopWait{1000};
+  static constexpr int kTimerPeriodMs = 100;
+  // The list font: a character cell 18 pixels high.
+  static constexpr int kListFontHeight = 18;
+
+  explicit CKavoDlg(const ui::WindowContext& context, QWidget* parent = nullptr);
+  ~CKavoDlg() override;
+
+  const ui::DialogForm& form() const { return form_; }
+  LiveListModel& listModel() { return listModel_; }
+  QTableView* liveList() const { return liveList_; }
+  // A run is under way (its reader thread is known).
+  bool IsRunning() const { return run_ != nullptr; }
+  // Packets handled since the last START.
+  std::int64_t runningCount() const { return runningCount_; }
+
+ protected:
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  void OnInitDialog();
+  void OnBasis();     // radio buttons 1003 "Force" and 1004 "Frequency"
+  void OnStart();     // button 1000
+  void OnStop();      // button 1014
+  void OnCsvExport(); // button 1018
+  void OnTimer();
+  void OnLivePacket(const LivePacket& packet);  // WM_LIVE_PACKET
+  void OnReaderOpenFailed();                    // C1, from the reader's side
+  void EndRun();
+
+  ui::WindowContext context_;
+  ui::DialogForm form_;
+  QTableView* liveList_ = nullptr;
+  QPushButton* startButton_ = nullptr;
+  QPushButton* stopButton_ = nullptr;
+  QButtonGroup* basisGroup_ = nullptr;
+  QLineEdit* upperLimitEdit_ = nullptr;
+  QLineEdit* lowerLimitEdit_ = nullptr;
+  QLabel* upperUnitText_ = nullptr;
+  QLabel* lowerUnitText_ = nullptr;
+  LiveListModel listModel_;
+  QFont listFont_;
+
+  std::unique_ptr<LiveRun> run_;  // the reader thread member: none while idle
+  GradingBasis gradingBasis_ = GradingBasis::Tension;
+  std::int64_t runningCount_ = 0;
+  std::int32_t upperLimit_ = 0;  // tenths of the unit, set by START
+  std::int32_t lowerLimit_ = 0;
+  int timerId_ = 0;
+  bool destroying_ = false;
+};
+
+}  // namespace dz

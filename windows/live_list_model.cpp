@@ -1,0 +1,71 @@
+#include "windows/live_list_model.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "live/live_rows.h"
+
+namespace dz {
+namespace {
+
+// The terminal's texts are shown byte for byte: any byte that is not ASCII
+// as its Latin-1 character, as the record table does.
+QString Show(std::string_view bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace
+
+LiveListModel::LiveListModel(QObject* parent) : QAbstractTableModel(parent) {
+  showTimer_.setSingleShot(true);
+  showTimer_.setInterval(kShowIntervalMs);
+  connect(&showTimer_, &QTimer::timeout, this, &LiveListModel::ShowPendingRows);
+}
+
+void LiveListModel::Append(const LivePacket& packet, LiveGrade grade) {
+  rows_.Append(packet, grade);
+  if (!showTimer_.isActive()) showTimer_.start();
+}
+
+void LiveListModel::Clear() {
+  showTimer_.stop();
+  beginResetModel();
+  rows_.Clear();
+  shown_ = 0;
+  endResetModel();
+}
+
+void LiveListModel::ShowPendingRows() {
+  showTimer_.stop();
+  // A view counts its rows in an int; rows past that stay in the store
+  // (and in a CSV export) without being shown.
+  const int total = static_cast<int>(std::min<std::size_t>(rows_.size(), INT_MAX));
+  if (total <= shown_) return;
+  beginInsertRows({}, shown_, total - 1);
+  shown_ = total;
+  endInsertRows();
+}
+
+int LiveListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
+
+int LiveListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(LiveColumns.size());
+}
+
+QVariant LiveListModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= shown_) return {};
+  std::string scratch;
+  return Show(rows_.Cell(static_cast<std::size_t>(index.row()),
+                         static_cast<std::size_t>(index.column()), scratch));
+}
+
+QVariant LiveListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
+      section >= static_cast<int>(LiveColumns.size())) {
+    return {};
+  }
+  return Show(LiveColumns[static_cast<std::size_t>(section)].title);
+}
+
+}  // namespace dz

@@ -1,0 +1,50 @@
+// The options window: a tab control over the judgement, clock and data
+// pages, and "閉じる". It sends nothing itself and keeps nothing: each
+// opening is a new window whose pages start from their fixed values, and
+// what was typed goes with it.
+//
+// The pages are siblings of the tab control, all placed at (20, 40) with
+// the judgement page's size; the current tab's page is the one shown.
+#pragma once
+
+#include <QDialog>
+
+#include "link/system_time.h"
+#include "ui/dialog_builder.h"
+#include "ui/window_context.h"
+#include "windows/option_dlg_tab1.h"
+#include "windows/option_dlg_tab2.h"
+#include "windows/option_dlg_tab3.h"
+
+namespace dz {
+
+namespace ui {
+class TabControl;
+}
+
+class COptionDlgEx final : public QDialog {
+  Q_OBJECT
+ public:
+  // `now` is the clock page's PC clock.
+  explicit COptionDlgEx(const ui::WindowContext& context, QWidget* parent = nullptr,
+                        SystemTime (*now)() = LocalNow);
+
+  const ui::DialogForm& form() const { return form_; }
+  ui::TabControl* tabControl() const { return tabs_; }
+  COptionDlgTab1& judgementPage() { return judgementPage_; }
+  COptionDlgTab2& clockPage() { return clockPage_; }
+  COptionDlgTab3& dataPage() { return dataPage_; }
+
+ private:
+  void OnInitDialog();
+  void OnSelChangeTabs();  // control 1002: another tab was chosen
+  void ShowCurrentPage();
+
+  ui::DialogForm form_;
+  ui::TabControl* tabs_ = nullptr;
+  COptionDlgTab1 judgementPage_;
+  COptionDlgTab2 clockPage_;
+  COptionDlgTab3 dataPage_;
+};
+
+}  // namespace dz
