@@ -1,9 +1,10 @@
 #include "sim/scenario.h"
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "sim/demo_data.h"
 
@@ -82,12 +83,49 @@ StoredRecord RecordFromHex(const Json& value, const std::string& key) {
   return record;
 }
 
-std::vector<StoredRecord> RecordsFromFile(const std::filesystem::path& path, const std::string& key) {
+enum class FileRead { Done, CannotOpen, NotAFile, TooLarge, ReadFailed };
+
+// Reads a regular file of at most `maxBytes` bytes into `out`. A folder, a
+// device or a pipe is refused before it is opened, and the read stops after
+// `maxBytes` + 1 bytes whatever the file claims its size is. istream::read
+// turns a failing read (a folder opened anyway) into a state, never an
+// exception.
+FileRead ReadBoundedFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& out) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::exists(status)) return FileRead::CannotOpen;
+  if (!std::filesystem::is_regular_file(status)) return FileRead::NotAFile;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (!error && size > maxBytes) return FileRead::TooLarge;
   std::ifstream in(path, std::ios::binary);
-  if (!in) Fail(key, "cannot read " + path.string());
-  const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in) return FileRead::CannotOpen;
+  out.clear();
+  constexpr std::size_t kChunk = 64 * 1024;
+  char chunk[kChunk];
+  while (out.size() <= maxBytes) {
+    in.read(chunk, static_cast<std::streamsize>(std::min(kChunk, maxBytes + 1 - out.size())));
+    out.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) return FileRead::ReadFailed;
+    if (in.eof()) break;
+    if (!in) return FileRead::ReadFailed;
+  }
+  return out.size() > maxBytes ? FileRead::TooLarge : FileRead::Done;
+}
+
+std::vector<StoredRecord> RecordsFromFile(const std::filesystem::path& path, const std::string& key) {
+  std::string bytes;
+  switch (ReadBoundedFile(path, VirtualTerminal::kMaxRecords * kRecordSize, bytes)) {
+    case FileRead::Done:
+      break;
+    case FileRead::NotAFile:
+      Fail(key, path.string() + " is not a file");
+    case FileRead::TooLarge:
+      Fail(key, "holds too many records");
+    case FileRead::CannotOpen:
+    case FileRead::ReadFailed:
+      Fail(key, "cannot read " + path.string());
+  }
   if (bytes.size() % kRecordSize != 0) Fail(key, "the file's size is not a multiple of 32 bytes");
-  if (bytes.size() / kRecordSize > VirtualTerminal::kMaxRecords) Fail(key, "holds too many records");
   std::vector<StoredRecord> records(bytes.size() / kRecordSize);
   for (std::size_t i = 0; i < records.size(); ++i) {
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(i * kRecordSize), kRecordSize, records[i].begin());
@@ -215,24 +253,39 @@ Scenario Read(const Json& root, const std::filesystem::path& folder) {
 
 ScenarioResult ParseScenario(std::string_view json, const std::filesystem::path& folder) {
   ScenarioResult result;
-  const Json root = Json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) {
-    result.error = "scenario: not valid JSON";
-    return result;
-  }
   try {
+    const Json root = Json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false);
+    if (root.is_discarded()) {
+      result.error = "scenario: not valid JSON";
+      return result;
+    }
     result.scenario = Read(root, folder);
   } catch (const BadKey& bad) {
     result.error = bad.message;
+  } catch (const std::exception& e) {
+    // The JSON library, the file system or an allocation gave up: the
+    // scenario cannot be used, and the caller says so.
+    result.scenario.reset();
+    result.error = std::string("scenario: cannot be used: ") + e.what();
   }
   return result;
 }
 
 ScenarioResult LoadScenario(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {std::nullopt, "scenario: cannot read " + file.string()};
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ParseScenario(text, file.parent_path());
+  std::string text;
+  switch (ReadBoundedFile(file, kMaxScenarioBytes, text)) {
+    case FileRead::Done:
+      return ParseScenario(text, file.parent_path());
+    case FileRead::NotAFile:
+      return {std::nullopt, "scenario: " + file.string() + " is not a file"};
+    case FileRead::TooLarge:
+      return {std::nullopt, "scenario: " + file.string() + " is larger than " +
+                                std::to_string(kMaxScenarioBytes / (1024 * 1024)) + " MiB"};
+    case FileRead::CannotOpen:
+    case FileRead::ReadFailed:
+      break;
+  }
+  return {std::nullopt, "scenario: cannot read " + file.string()};
 }
 
 std::shared_ptr<VirtualTerminal> MakeScenarioTerminal(const Scenario& s) {

@@ -12,8 +12,9 @@
 //     "unplug_after": 40 }
 //
 // A missing key takes the demo terminal's default. An unknown key, a bad
-// hex string or a record that is not 32 bytes is refused with a message
-// that names the key.
+// hex string, a record that is not 32 bytes, or a records_file that is no
+// regular file or holds more than 65,535 records is refused with a message
+// that names the key. Nothing here throws: every refusal is an error text.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,10 @@ struct ScenarioResult {
   std::optional<Scenario> scenario;
   std::string error;  // names the offending key when scenario is empty
 };
+
+// A scenario file is read only when it is a regular file of at most this
+// size; a records_file holds at most VirtualTerminal::kMaxRecords records.
+inline constexpr std::size_t kMaxScenarioBytes = 16 * 1024 * 1024;
 
 // Reads a scenario from JSON text; `folder` anchors a relative records_file.
 ScenarioResult ParseScenario(std::string_view json, const std::filesystem::path& folder);

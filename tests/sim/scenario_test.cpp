@@ -102,6 +102,52 @@ TEST(Scenario, RecordsFileIsReadRelativeToTheScenarioFolder) {
   std::filesystem::remove_all(folder);
 }
 
+// Files a scenario names are read only when they are regular files of a
+// bounded size; anything else is a refusal naming the key, never an abort
+// and never a read without end.
+TEST(Scenario, RefusesFilesThatAreNoBoundedRegularFile) {
+  const auto folder = std::filesystem::temp_directory_path() / "dz-scenario-files-test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "sub");
+  {
+    // One record more than a terminal holds, sparse on disk.
+    std::ofstream(folder / "huge.bin", std::ios::binary).close();
+    std::filesystem::resize_file(folder / "huge.bin", (VirtualTerminal::kMaxRecords + 1) * kRecordSize);
+    std::ofstream(folder / "full.bin", std::ios::binary).close();
+    std::filesystem::resize_file(folder / "full.bin", VirtualTerminal::kMaxRecords * kRecordSize);
+  }
+  struct Case {
+    std::string recordsFile;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {".", "scenario: records_file: " + (folder / ".").string() + " is not a file"},
+      {"sub", "scenario: records_file: " + (folder / "sub").string() + " is not a file"},
+      {"/dev/zero", "scenario: records_file: /dev/zero is not a file"},
+      {"huge.bin", "scenario: records_file: holds too many records"},
+      {"full.bin", ""},
+  };
+  for (const Case& c : cases) {
+    const ScenarioResult r = ParseScenario(R"({"records_file": ")" + c.recordsFile + R"("})", folder);
+    EXPECT_EQ(r.error, c.error) << c.recordsFile;
+    EXPECT_EQ(r.scenario.has_value(), c.error.empty()) << c.recordsFile;
+    if (r.scenario) {
+      EXPECT_EQ(r.scenario->records->size(), VirtualTerminal::kMaxRecords);
+    }
+  }
+
+  // The scenario file itself.
+  EXPECT_EQ(LoadScenario(folder).error, "scenario: " + folder.string() + " is not a file");
+  EXPECT_EQ(LoadScenario("/dev/zero").error, "scenario: /dev/zero is not a file");
+  EXPECT_EQ(LoadScenario(folder / "missing.json").error,
+            "scenario: cannot read " + (folder / "missing.json").string());
+  std::ofstream(folder / "big.json", std::ios::binary).close();
+  std::filesystem::resize_file(folder / "big.json", kMaxScenarioBytes + 1);
+  EXPECT_EQ(LoadScenario(folder / "big.json").error,
+            "scenario: " + (folder / "big.json").string() + " is larger than 16 MiB");
+  std::filesystem::remove_all(folder);
+}
+
 TEST(Scenario, AbsentTerminalIsNotPlugged) {
   const ScenarioResult r = Parse(R"({"present": false})");
   ASSERT_TRUE(r.scenario);
