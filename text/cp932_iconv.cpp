@@ -89,9 +89,32 @@ std::string Convert(const char* to, const char* from, std::string_view in, SkipL
   return out;
 }
 
+// Whether a tag character (U+E0000..U+E007F, F3 A0 80 80..F3 A0 81 BF)
+// starts at `i`. glibc's iconv drops these without a word, where every
+// other character code page 932 lacks comes back as EILSEQ.
+bool TagCharacterAt(std::string_view s, std::size_t i) {
+  return i + 3 < s.size() && static_cast<std::uint8_t>(s[i]) == 0xF3 && static_cast<std::uint8_t>(s[i + 1]) == 0xA0 &&
+         InRange(s, i + 2, 0x80, 0x81) && InRange(s, i + 3, 0x80, 0xBF);
+}
+
 }  // namespace
 
-std::string Utf8ToCp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, Utf8SkipLength); }
+std::string Utf8ToCp932(std::string_view utf8) {
+  // Tag characters become one '?' each here; the text between them goes
+  // through iconv. A tag character is a whole, well-formed sequence, so no
+  // other character is cut by the split.
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (!TagCharacterAt(utf8, i)) continue;
+    out += Convert("CP932", "UTF-8", utf8.substr(start, i - start), Utf8SkipLength);
+    out.push_back('?');
+    i += 3;
+    start = i + 1;
+  }
+  if (start == 0) return Convert("CP932", "UTF-8", utf8, Utf8SkipLength);
+  return out + Convert("CP932", "UTF-8", utf8.substr(start), Utf8SkipLength);
+}
 
 std::string Cp932ToUtf8(std::string_view cp932) { return Convert("UTF-8", "CP932", cp932, Cp932SkipLength); }
 

@@ -65,6 +65,10 @@ TEST(CheckJudgeSettings, ChecksInOrderAndSendsTheTypedBytes) {
       {kTension, "１", "1", "U2", "", ""},
       {kTension, "１２３", "1", "U1", "", ""},
       {kTension, "1", "1２", "sent", "31 00 00 00 00", "31 82 51 00 00"},
+      // A tag character (U+E0001) is lacked like any other: '?', so "1?2" is
+      // sent and read as 1, never as 12.
+      {kTension, "1\xf3\xa0\x80\x81" "2", "1", "sent", "31 3F 32 00 00", "31 00 00 00 00"},
+      {kTension, "1234\xf3\xa0\x80\x81" "5", "1", "U1", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("mode ") + std::to_string(static_cast<int>(c.mode)) + " upper '" + c.upper +

@@ -41,6 +41,43 @@ TEST(Cp932, TypedTextsBecomeTheirCodePageBytes) {
   }
 }
 
+std::string Utf8Of(char32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    s.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    s.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    s.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    s.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+  return s;
+}
+
+// The tag characters U+E0000..U+E007F are lacked like any other: one '?'
+// each, so "1" + U+E0001 + "2" typed as a limit is three bytes, not "12".
+TEST(Cp932, TagCharactersBecomeOneQuestionMarkEach) {
+  EXPECT_EQ(HexOf(Utf8ToCp932("1" + Utf8Of(0xE0001) + "2")), "31 3F 32");
+  EXPECT_EQ(Cp932Length("1" + Utf8Of(0xE0001) + "2"), 3u);
+  std::string all;
+  for (char32_t c = 0xE0000; c <= 0xE007F; ++c) {
+    EXPECT_EQ(Utf8ToCp932(Utf8Of(c)), "?") << std::hex << static_cast<std::uint32_t>(c);
+    all += Utf8Of(c);
+  }
+  EXPECT_EQ(Utf8ToCp932(all), std::string(0x80, '?'));
+  // Their neighbours, and tag characters between text and broken bytes.
+  EXPECT_EQ(Utf8ToCp932(Utf8Of(0xDFFFF) + Utf8Of(0xE0080)), "??");
+  EXPECT_EQ(HexOf(Utf8ToCp932("\xe3\x81" + Utf8Of(0xE007F) + "判" + Utf8Of(0xE0020))), "3F 3F 3F 94 BB 3F");
+  EXPECT_EQ(HexOf(Utf8ToCp932("\xf3\xa0\x80" "1")), "3F 3F 3F 31");  // a tag character cut short
+}
+
 TEST(Cp932, TerminalBytesShowAsUtf8) {
   const Case cases[] = {
       {"12.34", "31 32 2E 33 34"},
