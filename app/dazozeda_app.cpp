@@ -9,6 +9,7 @@
 #include "res/program_version.h"
 #include "sim/terminal_choice.h"
 #include "ui/dialog_fonts.h"
+#include "ui/guarded_application.h"
 #include "ui/japanese_translations.h"
 #include "ui/program_icon.h"
 #include "ui/qt_prompts.h"
@@ -49,10 +50,11 @@ int CDazozedaApp::Run(int argc, char** argv) {
 
   // The toolkit sees the program's name only: it reads no options of its own.
   int toolkitArgc = 1;
-  QApplication application(toolkitArgc, argv);
+  ui::GuardedApplication application(toolkitArgc, argv);
   InitInstance(application);
 
   ui::QtPrompts prompts;
+  application.SetPrompts(&prompts);
   CDazozedaDlg mainWindow({*terminal.host, prompts});
   mainWindow.exec();
   return 0;

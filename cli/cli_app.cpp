@@ -9,6 +9,7 @@
 #include "cli/exit_status.h"
 #include "res/program_version.h"
 #include "sim/terminal_choice.h"
+#include "text/escaped_error.h"
 
 namespace dz::cli {
 namespace {
@@ -64,10 +65,8 @@ bool WriteFrameLog(const std::string& path, const VirtualTerminal* terminal) {
   return static_cast<bool>(file);
 }
 
-}  // namespace
-
-int RunCli(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
-           const std::atomic<bool>& interrupted) {
+int RunCliUnguarded(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
+                    const std::atomic<bool>& interrupted) {
   const ParseOutcome global = ParseArguments(words,
                                              {{"virtual-terminal", ValueKind::Optional},
                                               {"frame-log", ValueKind::Required},
@@ -128,6 +127,26 @@ int RunCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
     }
   }
   return status;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
+           const std::atomic<bool>& interrupted) {
+  try {
+    return RunCliUnguarded(words, out, err, interrupted);
+  } catch (...) {
+    // A library below the core gave up (a stream, the file system, memory):
+    // one line, and a status no script takes for success.
+    const std::string what = DescribeEscapedException(std::current_exception());
+    try {
+      err.exceptions(std::ios::goodbit);
+      err.clear();
+      err << "dazozeda-cli: unexpected error: " << what << '\n';
+    } catch (...) {
+    }
+    return kExitUnexpected;
+  }
 }
 
 }  // namespace dz::cli

@@ -10,6 +10,7 @@ enum ExitStatus : int {
   kExitCommandFailed = 3,   // a command failed
   kExitOutputFile = 4,      // the output file exists without --force, or cannot be written
   kExitUsage = 64,          // the command line or a scenario file is wrong
+  kExitUnexpected = 70,     // an error nothing else reported (one line on standard error)
 };
 
 }  // namespace dz::cli

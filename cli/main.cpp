@@ -1,11 +1,16 @@
 // dazozeda-cli: the terminal's actions from the command line.
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "cli/exit_status.h"
+#include "text/escaped_error.h"
 
 namespace {
 
@@ -13,9 +18,20 @@ std::atomic<bool> g_interrupted{false};
 
 extern "C" void OnInterrupt(int) { g_interrupted = true; }
 
+// An exception that leaves a worker thread (or a function that may not
+// throw) ends the process here: one line and the tool's status for it,
+// not an abort with the runtime's own text.
+[[noreturn]] void OnTerminate() {
+  const std::string what = dz::DescribeEscapedException(std::current_exception());
+  std::fprintf(stderr, "dazozeda-cli: unexpected error: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::_Exit(dz::cli::kExitUnexpected);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::set_terminate(OnTerminate);
   std::signal(SIGINT, OnInterrupt);
 #ifdef SIGTERM
   std::signal(SIGTERM, OnInterrupt);

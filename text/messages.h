@@ -54,5 +54,9 @@ inline constexpr Message kTimeInvalid{"入力した時刻に誤りがありま�
 inline constexpr Message kTerminalNumberInvalid{"入力した端末番号に誤りがあります", "端末番号設定",
                                                 MessageIcon::Information};
 
+// A window action that failed in a way nothing else reported (a library
+// gave up, memory ran out): the action ends, the program goes on.
+inline constexpr Message kUnexpectedError{"予期しないエラーが発生しました", "", MessageIcon::Error};
+
 }  // namespace messages
 }  // namespace dz
