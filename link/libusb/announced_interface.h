@@ -3,7 +3,8 @@
 // The device is asked for its Microsoft OS descriptors over control
 // transfers: the BOS descriptor (only from devices of USB 2.01 or later) and
 // the MS OS 2.0 descriptor set it points to; failing that, the MS OS 1.0
-// string descriptor 0xEE and each interface's extended properties.
+// string descriptor 0xEE and each interface's extended properties. A device
+// that leaves one request unanswered (500 ms) is asked nothing more.
 #pragma once
 
 #include <libusb.h>

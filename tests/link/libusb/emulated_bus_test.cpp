@@ -172,6 +172,39 @@ TEST_F(EmulatedBusTest, DevicesThatDoNotAnnounceTheGuidAreIgnored) {
   for (const auto& other : others) EXPECT_EQ(other->FramesHandled(), 0u);
 }
 
+// A device that stops answering control requests is given up after its
+// first unanswered one (the request's 500 ms): the search asks it nothing
+// more, however many interfaces it has, and goes on to the terminal.
+TEST_F(EmulatedBusTest, ADeviceThatNeverAnswersIsAskedOnceMoreAndPassedOver) {
+  struct Case {
+    const char* what;
+    Announcement announcement;
+    int answered;  // control requests answered before it falls silent
+  };
+  const Case cases[] = {
+      {"silent from the first request", Announcement::MsOs20, 0},
+      {"silent after the BOS header", Announcement::MsOs20, 1},
+      {"silent after the MS OS 1.0 string", Announcement::MsOs10, 2},
+  };
+  std::vector<int> silent;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    silent.push_back(bus.Plug(std::make_shared<VirtualTerminal>(),
+                              {.port = static_cast<std::uint8_t>(i + 1),
+                               .descriptors = BuildTerminalDescriptors({.announcement = cases[i].announcement}),
+                               .answeredControlRequests = cases[i].answered}));
+  }
+  bus.Plug(terminal, {.port = 9});
+  TerminalConnection connection(Host());
+  ASSERT_TRUE(connection.Open());
+  EXPECT_EQ(connection.SetTerminalNumber(5), kResultOk);
+  EXPECT_EQ(terminal->TerminalNumber(), 5);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const DeviceCounters counters = bus.Counters(silent[i]);
+    EXPECT_EQ(counters.controlRequests, cases[i].answered + 1) << cases[i].what;
+    EXPECT_EQ(counters.discards, 1) << cases[i].what;  // the one that ran out of time
+  }
+}
+
 TEST_F(EmulatedBusTest, OfTwoTerminalsTheFirstByBusAndPortIsUsed) {
   // Plugged in the other order, so neither the address nor the order of
   // plugging decides; port 10 comes after port 9 although "1-10" sorts first.

@@ -96,6 +96,7 @@ class EmulatedDevice {
     std::lock_guard lock(mutex_);
     for (const Urb& urb : waitingIn_) g_object_unref(urb.data);
     for (const Urb& urb : done_) g_object_unref(urb.data);
+    for (const Urb& urb : waitingControl_) g_object_unref(urb.data);
     for (auto& [client, session] : sessions_) g_object_unref(client);
     g_object_unref(handler_);
   }
@@ -171,7 +172,7 @@ class EmulatedDevice {
   }
 
   void DropUrbsOf(UMockdevIoctlClient* client) {
-    for (auto* list : {&waitingIn_, &done_}) {
+    for (auto* list : {&waitingIn_, &waitingControl_, &done_}) {
       for (auto it = list->begin(); it != list->end();) {
         if (it->client != client) {
           ++it;
@@ -189,11 +190,13 @@ class EmulatedDevice {
   void GoneLocked() {
     if (gone_) return;
     gone_ = true;
-    for (const Urb& urb : waitingIn_) {
-      UrbOf(urb)->status = -ESHUTDOWN;
-      done_.push_back(urb);
+    for (std::deque<Urb>* waiting : {&waitingIn_, &waitingControl_}) {
+      for (const Urb& urb : *waiting) {
+        UrbOf(urb)->status = -ESHUTDOWN;
+        done_.push_back(urb);
+      }
+      waiting->clear();
     }
-    waitingIn_.clear();
   }
 
   void Handle(UMockdevIoctlClient* client) {
@@ -333,6 +336,10 @@ class EmulatedDevice {
     auto* u = reinterpret_cast<usbdevfs_urb*>(data->data);
     if (u->buffer_length < static_cast<int>(kSetupLength)) return EINVAL;
     ++counters_.controlRequests;
+    if (options_.answeredControlRequests && counters_.controlRequests > *options_.answeredControlRequests) {
+      waitingControl_.push_back(Urb{data, client});  // never answered
+      return 0;
+    }
     auto* buffer = static_cast<std::uint8_t*>(u->buffer);
     SetupPacket setup{buffer[0], buffer[1], Le16At(buffer + 2), Le16At(buffer + 4),
                       Le16At(buffer + 6)};
@@ -418,18 +425,19 @@ class EmulatedDevice {
   void Discard(UMockdevIoctlClient* client, UMockdevIoctlData* arg) {
     gulong address = 0;
     std::memcpy(&address, arg->data, sizeof address);
-    const auto found = std::find_if(waitingIn_.begin(), waitingIn_.end(), [&](const Urb& urb) {
-      return urb.client == client && urb.data->client_addr == address;
-    });
-    if (found == waitingIn_.end()) {
-      umockdev_ioctl_client_complete(client, -1, EINVAL);  // done already
+    for (std::deque<Urb>* waiting : {&waitingIn_, &waitingControl_}) {
+      const auto found = std::find_if(waiting->begin(), waiting->end(), [&](const Urb& urb) {
+        return urb.client == client && urb.data->client_addr == address;
+      });
+      if (found == waiting->end()) continue;
+      ++counters_.discards;
+      UrbOf(*found)->status = -ENOENT;
+      done_.push_back(*found);
+      waiting->erase(found);
+      umockdev_ioctl_client_complete(client, 0, 0);
       return;
     }
-    ++counters_.discards;
-    UrbOf(*found)->status = -ENOENT;
-    done_.push_back(*found);
-    waitingIn_.erase(found);
-    umockdev_ioctl_client_complete(client, 0, 0);
+    umockdev_ioctl_client_complete(client, -1, EINVAL);  // done already
   }
 
   std::shared_ptr<VirtualTerminal> terminal_;
@@ -442,6 +450,7 @@ class EmulatedDevice {
   bool gone_ = false;
   std::deque<Pending> inQueue_;
   std::deque<Urb> waitingIn_;
+  std::deque<Urb> waitingControl_;  // control requests left unanswered
   std::deque<Urb> done_;
   std::map<UMockdevIoctlClient*, Session> sessions_;
   DeviceCounters counters_;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bed/terminal_descriptors.h"
@@ -27,6 +28,9 @@ struct PlugOptions {
   std::uint8_t port = 1;  // on the root hub; the device is "<bus>-<port>"
   DescriptorSet descriptors = BuildTerminalDescriptors();
   bool busy = false;      // another driver holds the interface: claiming fails
+  // After this many control requests the device answers no more: each
+  // further one stays in flight until the host gives up on it.
+  std::optional<int> answeredControlRequests;
 };
 
 // What a device was asked, for tests that look at the bus side.
