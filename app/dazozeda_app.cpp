@@ -47,6 +47,8 @@ int CDazozedaApp::Run(int argc, char** argv) {
     std::fprintf(stderr, "dazozeda: %s\n", terminal.error.c_str());
     return 2;
   }
+  // The program never shows the frames sent; a long session keeps none.
+  if (terminal.virtualTerminal) terminal.virtualTerminal->SetFrameLogging(false);
 
   // The toolkit sees the program's name only: it reads no options of its own.
   int toolkitArgc = 1;

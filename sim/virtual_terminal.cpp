@@ -116,7 +116,7 @@ void VirtualTerminal::Unplug() {
 bool VirtualTerminal::IsPlugged() const {
   std::lock_guard lock(mutex_);
   if (unplugged_) return false;
-  return !unplugAfter_ || frameLog_.size() < *unplugAfter_;
+  return !unplugAfter_ || framesHandled_ < *unplugAfter_;
 }
 
 std::optional<FaultReply> VirtualTerminal::TakeFault(std::uint8_t code, std::uint32_t nth) const {
@@ -179,7 +179,8 @@ Bytes VirtualTerminal::MakeReply(const Bytes& frame, std::uint8_t code) {
 
 TerminalReply VirtualTerminal::HandleFrame(std::span<const std::uint8_t> frame) {
   std::lock_guard lock(mutex_);
-  frameLog_.emplace_back(frame.begin(), frame.end());
+  ++framesHandled_;
+  if (frameLogging_) frameLog_.emplace_back(frame.begin(), frame.end());
   TerminalReply out;
   if (!WellFormed(frame)) return out;  // a garbled frame is left unanswered
 
@@ -218,6 +219,11 @@ std::uint32_t VirtualTerminal::LiveIntervalMs() const {
   return live_.intervalMs;
 }
 
+void VirtualTerminal::SetFrameLogging(bool on) {
+  std::lock_guard lock(mutex_);
+  frameLogging_ = on;
+}
+
 std::vector<Bytes> VirtualTerminal::FrameLog() const {
   std::lock_guard lock(mutex_);
   return frameLog_;
@@ -245,7 +251,7 @@ SystemTime VirtualTerminal::ClockSetting() const {
 
 std::uint32_t VirtualTerminal::FramesHandled() const {
   std::lock_guard lock(mutex_);
-  return static_cast<std::uint32_t>(frameLog_.size());
+  return static_cast<std::uint32_t>(framesHandled_);
 }
 
 }  // namespace dz

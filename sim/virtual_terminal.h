@@ -87,6 +87,11 @@ class VirtualTerminal {
   std::uint32_t LiveIntervalMs() const;
   bool IsPlugged() const;
 
+  // Whether every frame received is kept for FrameLog() (on at first). A
+  // long session that never looks at the frames turns it off, so that they
+  // do not pile up; FramesHandled() and unplug_after count on regardless.
+  void SetFrameLogging(bool on);
+
   // --- Inspection --------------------------------------------------------
   std::vector<Bytes> FrameLog() const;
   std::vector<StoredRecord> Records() const;
@@ -114,6 +119,8 @@ class VirtualTerminal {
   std::mt19937 liveRandom_{20241216};
 
   std::vector<Bytes> frameLog_;
+  bool frameLogging_ = true;
+  std::uint64_t framesHandled_ = 0;
   std::uint32_t framesPerCode_[256] = {};
   JudgeSettings judge_;
   std::uint8_t terminalNumber_ = 1;

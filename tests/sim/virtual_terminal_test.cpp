@@ -37,6 +37,23 @@ TEST(VirtualTerminal, LeavesGarbledFramesUnansweredButLogsThem) {
   EXPECT_EQ(terminal.FrameLog().size(), 4u);
 }
 
+// A long session turns the frame log off; the count and unplug_after go on.
+TEST(VirtualTerminal, WithoutTheFrameLogFramesAreStillCounted) {
+  VirtualTerminal terminal;
+  terminal.SetFrameLogging(false);
+  terminal.SetUnplugAfter(3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(terminal.IsPlugged()) << i;
+    EXPECT_EQ(terminal.HandleFrame(Hex("43 02 41")).transfers.size(), 1u) << i;
+  }
+  EXPECT_TRUE(terminal.FrameLog().empty());
+  EXPECT_EQ(terminal.FramesHandled(), 3u);
+  EXPECT_FALSE(terminal.IsPlugged());
+  terminal.SetFrameLogging(true);
+  terminal.HandleFrame(Hex("43 02 41"));
+  EXPECT_EQ(terminal.FrameLog().size(), 1u);
+}
+
 TEST(VirtualTerminal, FaultsHitTheNthFrameOfTheirCommand) {
   VirtualTerminal terminal;
   terminal.AddFault({CommandCode::GetRecordCount, 2, FaultReply::Split});
