@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QPushButton>
-#include <QTest>
 #include <QTimer>
 #include <new>
 #include <stdexcept>
@@ -32,17 +30,26 @@ class GuardedApplicationTest : public ::testing::Test {
   ScriptedPrompts prompts_;
 };
 
-TEST_F(GuardedApplicationTest, AThrowingButtonEndsItsActionWithAMessageAndTheWindowGoesOn) {
-  QDialog window;
-  auto* button = new QPushButton(QStringLiteral("go"), &window);
-  int calls = 0;
-  QObject::connect(button, &QPushButton::clicked, [&] {
-    if (++calls == 1) throw std::runtime_error("a library gave up");
-  });
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+// A window whose action (an event it handles, as a button's click is one)
+// throws on its first run.
+class FailingWindow : public QDialog {
+ public:
+  static inline const auto kAction = static_cast<QEvent::Type>(QEvent::registerEventType());
+  int runs = 0;
 
-  QTest::mouseClick(button, Qt::LeftButton);
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != kAction) return QDialog::event(e);
+    if (++runs == 1) throw std::runtime_error("a library gave up");
+    return true;
+  }
+};
+
+TEST_F(GuardedApplicationTest, AThrowingActionEndsWithAMessageAndTheWindowGoesOn) {
+  FailingWindow window;
+  window.show();
+  QCoreApplication::postEvent(&window, new QEvent(FailingWindow::kAction));
+  ASSERT_TRUE(test::WaitUntil([&] { return window.runs == 1; }));
   ASSERT_EQ(prompts_.messages().size(), 1u);
   const RecordedMessage& box = prompts_.messages()[0];
   EXPECT_EQ(box.text, FromUtf8("予期しないエラーが発生しました"));
@@ -52,8 +59,9 @@ TEST_F(GuardedApplicationTest, AThrowingButtonEndsItsActionWithAMessageAndTheWin
   EXPECT_TRUE(window.isVisible());
 
   // The next action of the same window works.
-  QTest::mouseClick(button, Qt::LeftButton);
-  EXPECT_EQ(calls, 2);
+  QEvent again(FailingWindow::kAction);
+  QCoreApplication::sendEvent(&window, &again);
+  EXPECT_EQ(window.runs, 2);
   EXPECT_EQ(prompts_.messages().size(), 1u);
 }
 
