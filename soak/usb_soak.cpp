@@ -1,0 +1,205 @@
+// Long runs of the libusb backend on umockdev's emulated bus
+// (tests/link/libusb/bed), outside the test command; scripts/soak runs them
+// under umockdev-wrapper and prints the figures of the README's reliability
+// table.
+//
+// - 100 unplug/replug cycles during downloads, and 100 during live runs:
+//   the terminal vanishes mid-action (a cut download ends at once, a live
+//   run's STOP still ends its reader in time), a new one is plugged in, and
+//   the next action on it works in full;
+// - a device that never answers a control request, ahead of the terminal
+//   on the bus: how long the device search then takes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "bed/emulated_usb_bus.h"
+#include "link/platform_host.h"
+#include "link/terminal_connection.h"
+#include "live/live_run.h"
+#include "records/download.h"
+#include "sim/demo_data.h"
+#include "soak/process_figures.h"
+#include "sync/window_handoff.h"
+
+namespace dz::soak {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using usbbed::EmulatedUsbBus;
+
+long CountFromEnvironment(const char* name, long fallback) {
+  const char* text = std::getenv(name);
+  return text ? std::strtol(text, nullptr, 10) : fallback;
+}
+
+constexpr std::uint16_t kRecords = 120;
+
+std::shared_ptr<VirtualTerminal> NewTerminal() {
+  auto terminal = std::make_shared<VirtualTerminal>();
+  terminal->SetRecords(MakeDemoRecords(kRecords, {2026, 1, 2, 3, 4, 5, 6, 0}, DemoJudgeSettings(), 1, 7));
+  terminal->SetLive({.enabled = true, .packets = {Bytes{'1', '2', '.', '3', '4', '5', '6', '.', '7', '8'}},
+                     .intervalMs = 2, .repeat = true});
+  terminal->SetFrameLogging(false);  // the bed keeps every terminal it plugged
+  return terminal;
+}
+
+struct QuietSink final : DownloadSink {
+  void Progress(std::uint16_t, std::uint16_t) override {}
+  void ShowMessage(const Message&) override { ++messages; }
+  int messages = 0;
+};
+
+void WaitForFrames(const VirtualTerminal& terminal, std::size_t frames) {
+  const auto deadline = Clock::now() + milliseconds(10'000);
+  while (terminal.FramesHandled() < frames && Clock::now() < deadline) std::this_thread::sleep_for(milliseconds(1));
+}
+
+class UsbSoak : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(EmulatedUsbBus::InMockEnvironment()) << "run under umockdev-wrapper"; }
+
+  int Plug(std::shared_ptr<VirtualTerminal> terminal) {
+    ++plugs_;
+    return bus.Plug(std::move(terminal));
+  }
+  // The process's figures less what the bed itself keeps: umockdev holds a
+  // listening socket for every device node it ever served, until the bus
+  // goes. What is left is ours: a leaked connection would show here.
+  ProcessFigures Measure() const {
+    ProcessFigures figures = MeasureProcess();
+    figures.openFiles -= plugs_;
+    return figures;
+  }
+
+  EmulatedUsbBus bus;
+  int plugs_ = 0;
+};
+
+TEST_F(UsbSoak, UnplugAndReplugDuringDownloads) {
+  const long cycles = CountFromEnvironment("DZ_SOAK_REPLUGS", 100);
+  auto terminal = NewTerminal();
+  int device = Plug(terminal);
+  const std::unique_ptr<UsbHost> host = MakePlatformUsbHost();
+  ProcessFigures warm;  // after the first cycles, once the libraries have settled
+  const long warmAt = std::min(20L, cycles);
+  const auto start = Clock::now();
+  for (long i = 1; i <= cycles; ++i) {
+    // Unplugged after a varying number of exchanges of the download.
+    DownloadBuffer buffer;
+    QuietSink sink;
+    const std::atomic<bool> cancel{false};
+    std::thread unplugger([&, after = 2 + static_cast<std::size_t>(i % 60)] {
+      WaitForFrames(*terminal, after);
+      bus.Unplug(device);
+    });
+    const std::uint16_t cut = RunDownload(*host, buffer, cancel, sink);
+    unplugger.join();
+    ASSERT_LT(cut, kRecords) << "cycle " << i << ": the download outlived the unplugging";
+
+    // Plugged in again: the next download reads every record.
+    terminal = NewTerminal();
+    device = Plug(terminal);
+    DownloadBuffer full;
+    QuietSink fullSink;
+    ASSERT_EQ(RunDownload(*host, full, cancel, fullSink), kRecords) << "cycle " << i;
+    ASSERT_EQ(fullSink.messages, 0) << "cycle " << i;
+    ASSERT_EQ(full.records[kRecords - 1], terminal->Records()[kRecords - 1]) << "cycle " << i;
+    if (i == warmAt) warm = Measure();
+    if (i == 5 || i % 20 == 0) PrintFigures("replugs during downloads", i, Measure());
+  }
+  const ProcessFigures end = Measure();
+  std::printf("soak: %ld unplug/replug cycles during downloads in %.1f s\n", cycles,
+              std::chrono::duration<double>(Clock::now() - start).count());
+  EXPECT_EQ(end.openFiles, warm.openFiles);
+  EXPECT_EQ(end.threads, warm.threads);
+}
+
+TEST_F(UsbSoak, UnplugAndReplugDuringLiveRuns) {
+  const long cycles = CountFromEnvironment("DZ_SOAK_REPLUGS", 100);
+  auto terminal = NewTerminal();
+  int device = Plug(terminal);
+  const std::unique_ptr<UsbHost> host = MakePlatformUsbHost();
+  LiveReaderPark park;
+  ProcessFigures warm;  // after the first cycles, once the libraries have settled
+  const long warmAt = std::min(20L, cycles);
+  const auto start = Clock::now();
+  struct RunOutcome {
+    long packets = 0;
+    bool openFailed = false;
+    bool stoppedInTime = false;  // STOP found the reader ended, none parked
+  };
+  // Runs until `enough` packets arrived. With `unplug`, the terminal is then
+  // pulled and the run goes on for a while: the reader's reads now fail at
+  // once and it waits out each read time-out, as on a real unplugging. Then
+  // STOP, which must end the reader within its wait.
+  const auto liveRun = [&](long enough, bool unplug) {
+    std::atomic<long> packets{0};
+    RunOutcome outcome;
+    LiveRun run(*host, std::make_shared<WindowHandoff>(nullptr), [&](const LivePacket&) { ++packets; },
+                [&] { outcome.openFailed = true; });
+    const auto deadline = Clock::now() + milliseconds(10'000);
+    bool ended = false;
+    while (!ended && packets < enough && Clock::now() < deadline) ended = run.DeliverFor(milliseconds(5));
+    if (unplug) {
+      bus.Unplug(device);
+      run.DeliverFor(milliseconds(300));
+    }
+    outcome.stoppedInTime = run.Stop(milliseconds(2000), park) && park.size() == 0;
+    outcome.packets = packets.load();
+    return outcome;
+  };
+  for (long i = 1; i <= cycles; ++i) {
+    const RunOutcome cut = liveRun(3 + i % 20, true);
+    ASSERT_FALSE(cut.openFailed) << "cycle " << i;
+    ASSERT_GE(cut.packets, 1) << "cycle " << i;
+    ASSERT_TRUE(cut.stoppedInTime) << "cycle " << i << ": STOP after the unplugging";
+
+    terminal = NewTerminal();
+    device = Plug(terminal);
+    const RunOutcome next = liveRun(20, false);
+    ASSERT_FALSE(next.openFailed) << "cycle " << i;
+    ASSERT_TRUE(next.stoppedInTime) << "cycle " << i;
+    ASSERT_GE(next.packets, 20) << "cycle " << i << ": the next run after the replug";
+    park.JoinEnded();
+    ASSERT_EQ(park.size(), 0u) << "cycle " << i;
+    if (i == warmAt) warm = Measure();
+    if (i == 5 || i % 20 == 0) PrintFigures("replugs during live runs", i, Measure());
+  }
+  const ProcessFigures end = Measure();
+  std::printf("soak: %ld unplug/replug cycles during live runs in %.1f s\n", cycles,
+              std::chrono::duration<double>(Clock::now() - start).count());
+  EXPECT_EQ(end.openFiles, warm.openFiles);
+  EXPECT_EQ(end.threads, warm.threads);
+}
+
+// How long Open (the device search) takes with devices ahead of the terminal
+// that never answer a control request; each is given up after its first
+// unanswered one, 500 ms.
+TEST(UsbSearchSoak, DevicesThatNeverAnswerDelayTheSearchByOneTimeOutEach) {
+  ASSERT_TRUE(EmulatedUsbBus::InMockEnvironment()) << "run under umockdev-wrapper";
+  for (const int silentDevices : {0, 1, 4}) {
+    EmulatedUsbBus freshBus;  // each round on a bus of its own
+    for (int i = 0; i < silentDevices; ++i) {
+      freshBus.Plug(std::make_shared<VirtualTerminal>(),
+                    {.port = static_cast<std::uint8_t>(i + 1), .answeredControlRequests = 0});
+    }
+    auto terminal = NewTerminal();
+    freshBus.Plug(terminal, {.port = 9});
+    const std::unique_ptr<UsbHost> host = MakePlatformUsbHost();
+    const auto start = Clock::now();
+    TerminalConnection connection(*host);
+    ASSERT_TRUE(connection.Open()) << silentDevices;
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    connection.Close();
+    std::printf("soak: device search and open with %d silent device(s) ahead: %.3f s\n", silentDevices, seconds);
+  }
+}
+
+}  // namespace
+}  // namespace dz::soak
