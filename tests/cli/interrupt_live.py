@@ -1,5 +1,10 @@
 #!/usr/bin/env python3
-"""Ctrl+C during `live` stops the run cleanly and keeps every row received."""
+"""Ctrl+C during `live` stops the run cleanly and keeps every row received.
+
+Usage: interrupt_live.py [--settle SECONDS] [EMULATOR...] CLI (SIGINT is sent
+after SECONDS, 1.5 by default; under wine, which turns it into the console's
+Ctrl+C event, give the emulator's start-up time too).
+"""
 import pathlib
 import signal
 import subprocess
@@ -9,13 +14,18 @@ import time
 
 
 def main() -> int:
-    cli = pathlib.Path(sys.argv[1]).resolve()
+    args = sys.argv[1:]
+    settle = 1.5
+    if args[0] == "--settle":
+        settle, args = float(args[1]), args[2:]
+    *emulator, cli = args
+    cli = pathlib.Path(cli).resolve()
     with tempfile.TemporaryDirectory() as scratch:
         work = pathlib.Path(scratch)
         (work / "s.json").write_text('{"live": {"texts": ["12.3456.78"], "interval_ms": 100, "repeat": true}}')
-        run = subprocess.Popen([str(cli), "--virtual-terminal=s.json", "live", "--csv", "live.csv"],
+        run = subprocess.Popen([*emulator, str(cli), "--virtual-terminal=s.json", "live", "--csv", "live.csv"],
                                cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        time.sleep(1.5)
+        time.sleep(settle)
         run.send_signal(signal.SIGINT)
         out, err = run.communicate(timeout=10)
         if run.returncode != 0:
