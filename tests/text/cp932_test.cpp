@@ -63,7 +63,7 @@ TEST(Cp932, TrickyCharactersGiveWindowsBytesEverywhere) {
       {"😀", "3F"},                      // an emoji: one '?', not one per UTF-16 half
       {"1\xf3\xa0\x80\x81" "2", "31 3F 32"},  // U+E0001 LANGUAGE TAG: one '?', never dropped
       {"€£¢¬", "3F 3F 3F 3F"},           // not in the code page
-      {"a\x80b", "61 3F 62"},            // a stray continuation byte
+      {"a\x80" "b", "61 3F 62"},         // a stray continuation byte
       {"\xf4\x90\x80\x80", "3F 3F 3F 3F"},  // beyond U+10FFFF
       {"\xe3\x81\x82\xe3", "82 A0 3F"},   // あ, then a sequence cut off at the end
   };

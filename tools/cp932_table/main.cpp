@@ -73,9 +73,9 @@ int main() {
 
   std::vector<std::uint16_t> single;
   for (unsigned b = 0; b < 0x100; ++b) {
-    const char byte = static_cast<char>(b);
+    const char one = static_cast<char>(b);
     std::uint16_t u = 0;
-    single.push_back(!IsLeadByte(b) && Decode(&byte, 1, u) ? u : 0xFFFF);
+    single.push_back(!IsLeadByte(b) && Decode(&one, 1, u) ? u : 0xFFFF);
   }
 
   std::vector<std::uint16_t> pairs;  // lead, trail 0x40..0xFC, row by row

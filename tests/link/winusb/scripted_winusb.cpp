@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -89,18 +90,18 @@ BOOL WINAPI ResetPipe(WINUSB_INTERFACE_HANDLE usb, UCHAR pipe) { return Script()
 ScriptedWinUsb::ScriptedWinUsb() {
   if (g_script) throw std::logic_error("one script at a time");
   g_script = this;
-  api_ = WinUsbApi{GetClassDevsW,
-                   EnumDeviceInterfaces,
-                   GetDeviceInterfaceDetailW,
-                   DestroyDeviceInfoList,
+  api_ = WinUsbApi{dz::test::GetClassDevsW,
+                   dz::test::EnumDeviceInterfaces,
+                   dz::test::GetDeviceInterfaceDetailW,
+                   dz::test::DestroyDeviceInfoList,
                    dz::test::Alloc,
                    dz::test::Free,
                    dz::test::CreateFileW,
                    dz::test::CloseHandle,
                    dz::test::CreateEventW,
                    dz::test::WaitForSingleObject,
-                   Initialize,
-                   FreeInterface,
+                   dz::test::Initialize,
+                   dz::test::FreeInterface,
                    dz::test::QueryDeviceInformation,
                    dz::test::QueryInterfaceSettings,
                    dz::test::QueryPipe,
