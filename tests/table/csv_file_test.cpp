@@ -119,10 +119,12 @@ class CsvWriterTest : public ::testing::Test {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     folder_ = fs::temp_directory_path() /
               ("dz-csv-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(folder_);
+    RemoveFolder();
     fs::create_directories(folder_);
   }
-  void TearDown() override {
+  void TearDown() override { RemoveFolder(); }
+
+  void RemoveFolder() const {
     // Windows removes no read-only file: give them write access first.
     std::error_code error;
     for (const auto& entry : fs::recursive_directory_iterator(folder_, error)) {
