@@ -26,6 +26,10 @@ inline constexpr Message kCommandFailed{"デバイスとの通信に失敗しま
 inline constexpr std::string_view kDownloadedFormat = "%d件取得しました。";
 inline constexpr std::string_view kDownloadedCaption = "USB通信";
 inline constexpr std::string_view kDownloadingStatus = "データ取得中";
+// After the count message, when the terminal holds more records than were
+// taken: the terminal's count, then the number taken. Information icon.
+inline constexpr std::string_view kMoreThanTakenFormat = "端末の蓄積データは%d件です。\r\n先頭の%d件を取得しました。";
+inline constexpr std::string_view kMoreThanTakenCaption = "USB通信";
 
 // The CSV export.
 inline constexpr Message kNothingToSave{"蓄積データがありません。", "データ保存", MessageIcon::Information};
