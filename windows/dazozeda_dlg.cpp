@@ -97,6 +97,9 @@ void CDazozedaDlg::OnDownload() {
         this, {ui::FromUtf8(MoreThanTakenMessage(outcome.reportedCount, progress.recordCount())),
                ui::FromUtf8(messages::kMoreThanTakenCaption), MessageIcon::Information, ui::PromptButtons::Ok});
   }
+  // A download that failed before it read anything leaves the rows of the
+  // last one: they are still the terminal's records as far as anyone knows.
+  if (outcome.failure != nullptr && progress.recordCount() == 0) return;
   // Only now, after the count has been seen.
   FillRecordTable(progress.records(), progress.recordCount());
 }

@@ -144,8 +144,8 @@ TEST_F(MainWindowTest, ASecondDownloadReplacesTheRows) {
 }
 
 // A download that reads nothing: the worker's own message over the progress
-// window (if any), then the count of 0 over the main window, then an empty
-// table even though it held rows.
+// window (if any), then the count of 0 over the main window. A failure
+// leaves the rows the table held; a terminal with no records empties it.
 struct NothingReadCase {
   const char* name;
   std::function<void(SimUsbHost&)> setUp;
@@ -155,10 +155,11 @@ struct NothingReadCase {
 
 class NothingRead : public MainWindowTest, public ::testing::WithParamInterface<NothingReadCase> {};
 
-TEST_P(NothingRead, ReportsZeroAndEmptiesTheTable) {
+TEST_P(NothingRead, ReportsZeroAndKeepsTheTableUnlessTheTerminalHasNoRecords) {
   host.UseVirtualClock();
   GetParam().setUp(host);
-  window->FillRecordTable(test::DemoRecords(6), 6);
+  const std::vector<StoredRecord> old = test::DemoRecords(6);
+  window->FillRecordTable(old, 6);
   bool progressWindowOpenAtTheCount = true;
   prompts.onMessage = [&](const RecordedMessage& box) {
     if (box.owner == window.get()) {
@@ -184,7 +185,12 @@ TEST_P(NothingRead, ReportsZeroAndEmptiesTheTable) {
   EXPECT_EQ(count.caption, Utf8("USB通信"));
   EXPECT_EQ(count.owner, window.get());
   EXPECT_FALSE(progressWindowOpenAtTheCount);
-  EXPECT_EQ(Table().RowCount(), 0);
+  if (GetParam().workerMessage) {
+    ASSERT_EQ(Table().RowCount(), 6) << "a failure keeps the rows";
+    EXPECT_EQ(Cell(5, 6), FormatRecordRow(old[5])[6]);
+  } else {
+    EXPECT_EQ(Table().RowCount(), 0);
+  }
 }
 
 const NothingReadCase kNothingReadCases[] = {
@@ -194,6 +200,14 @@ const NothingReadCase kNothingReadCases[] = {
        auto terminal = std::make_shared<VirtualTerminal>();
        terminal->SetRecords(test::DemoRecords(10));
        terminal->AddFault({CommandCode::GetRecordCount, 1, FaultReply::None});
+       host.AddDevice(terminal);
+     },
+     messages::kCommandFailed},
+    {"FirstReadGarbled",
+     [](SimUsbHost& host) {
+       auto terminal = std::make_shared<VirtualTerminal>();
+       terminal->SetRecords(test::DemoRecords(10));
+       terminal->AddFault({CommandCode::ReadRecord, 1, FaultReply::BadCheck});
        host.AddDevice(terminal);
      },
      messages::kCommandFailed},
