@@ -53,6 +53,11 @@ inline constexpr Message kLowerValue{"入力した下限値に誤りがありま
 // The clock page.
 inline constexpr Message kTimeInvalid{"入力した時刻に誤りがあります", "時刻設定", MessageIcon::Information};  // T1
 
+// The data page asks before "端末データクリア" erases every record: Yes and
+// No, No the default.
+inline constexpr Message kEraseQuestion{"端末の蓄積データを全て削除します。\r\nよろしいですか?", "端末データクリア",
+                                        MessageIcon::Warning};
+
 // The data page: a typed terminal number that is not one of the box's
 // items is refused, so that no typing can send 255 by accident.
 inline constexpr Message kTerminalNumberInvalid{"入力した端末番号に誤りがあります", "端末番号設定",
