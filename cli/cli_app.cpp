@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: dazozeda-cli [--virtual-terminal[=SCENARIO]] [--frame-log FILE] COMMAND [ARGS]\n"
-    "  download [--csv FILE] [--force]\n"
+    "  download [--csv FILE] [--force] [--max N]\n"
     "  judge --mode none|tension|frequency [--upper TEXT] [--lower TEXT] [--sel N]\n"
     "  set-clock --now\n"
     "  set-clock YEAR MONTH DAY HOUR MINUTE SECOND\n"

@@ -30,7 +30,7 @@ PromptAnswer QtPrompts::ShowMessage(QWidget* owner, const MessageBoxRequest& req
   box.setIcon(IconOf(request.icon));
   if (request.buttons == PromptButtons::YesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(request.noIsDefault ? QMessageBox::No : QMessageBox::Yes);
   } else {
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);

@@ -88,9 +88,18 @@ bool CDazozedaDlg::FillRecordTable(std::span<const StoredRecord> records, std::u
 void CDazozedaDlg::OnDownload() {
   CAdvanceDlg progress(context_, this);
   progress.exec();
+  const DownloadOutcome& outcome = progress.outcome();
   context_.prompts.ShowMessage(
       this, {ui::FromUtf8(DownloadedMessage(progress.recordCount())),
              ui::FromUtf8(messages::kDownloadedCaption), MessageIcon::None, ui::PromptButtons::Ok});
+  if (outcome.moreThanTaken) {
+    context_.prompts.ShowMessage(
+        this, {ui::FromUtf8(MoreThanTakenMessage(outcome.reportedCount, progress.recordCount())),
+               ui::FromUtf8(messages::kMoreThanTakenCaption), MessageIcon::Information, ui::PromptButtons::Ok});
+  }
+  // A download that failed before it read anything leaves the rows of the
+  // last one: they are still the terminal's records as far as anyone knows.
+  if (outcome.failure != nullptr && progress.recordCount() == 0) return;
   // Only now, after the count has been seen.
   FillRecordTable(progress.records(), progress.recordCount());
 }

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QtTest/QTest>
 
 #include "support/window_test_support.h"
 
@@ -64,6 +66,25 @@ TEST(QtPrompts, YesAndNoReadInJapaneseAndAnswerAsPressed) {
   EXPECT_TRUE(seen.buttons.contains(yes)) << seen.buttons.join(",").toStdString();
   EXPECT_TRUE(seen.buttons.contains(no));
   EXPECT_EQ(ShowAndPress(question, yes, seen), PromptAnswer::Yes);
+}
+
+TEST(QtPrompts, AQuestionMayMakeNoItsDefaultSoEnterAnswersNo) {
+  for (const bool noIsDefault : {false, true}) {
+    MessageBoxRequest question{FromUtf8("よろしいですか?"), FromUtf8("端末データクリア"), MessageIcon::Warning,
+                               PromptButtons::YesNo};
+    question.noIsDefault = noIsDefault;
+    QString defaultButton;
+    test::User user([&] {
+      auto* box = test::ActiveModal<QMessageBox>();
+      if (box == nullptr) return false;
+      defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+      QTest::keyClick(box, Qt::Key_Return);
+      return true;
+    });
+    QtPrompts prompts;
+    EXPECT_EQ(prompts.ShowMessage(nullptr, question), noIsDefault ? PromptAnswer::No : PromptAnswer::Yes);
+    EXPECT_EQ(defaultButton, FromUtf8(noIsDefault ? "いいえ(&N)" : "はい(&Y)"));
+  }
 }
 
 TEST(QtPrompts, NoCaptionShowsTheProgramsNameAndCrLfIsOneLineBreak) {

@@ -218,7 +218,8 @@ TEST_F(LiveMonitorTest, LimitsThatStartRefusesLeaveTheButtonsAndTheListAsTheyWer
 }
 
 TEST_F(LiveMonitorTest, AcceptedLimitsGradeTheRowsInTenths) {
-  // " 12" is 12.0 N, "-0.05" cuts to 0: no lower limit, so below 0 is LOW.
+  // " 12" is 12.0 N, "-0.05" cuts to 0: no lower limit, so at or below
+  // 12.0 N is GOOD, whatever the sign.
   Script({Packet("12.00", "1"), Packet("12.09", "1"), Packet("12.10", "1"), Packet("0.0", "1"),
           Packet("-0.50", "1"), Packet("-0.1", "1"), Packet("  ", "1")},
          5, false);
@@ -232,7 +233,7 @@ TEST_F(LiveMonitorTest, AcceptedLimitsGradeTheRowsInTenths) {
   const std::vector<std::vector<QString>> expected = {
       Texts("1", "12.00", "1", "GOOD"), Texts("2", "12.09", "1", "GOOD"),
       Texts("3", "12.10", "1", "HIGH"), Texts("4", "0.0", "1", "GOOD"),
-      Texts("5", "-0.50", "1", "LOW"),  Texts("6", "-0.1", "1", "----"),
+      Texts("5", "-0.50", "1", "GOOD"), Texts("6", "-0.1", "1", "----"),
       Texts("7", "  ", "1", "----")};
   ASSERT_EQ(Rows(), expected.size());
   for (int row = 0; row < 7; ++row) EXPECT_EQ(Row(row), expected[static_cast<std::size_t>(row)]);
@@ -242,6 +243,33 @@ TEST_F(LiveMonitorTest, AcceptedLimitsGradeTheRowsInTenths) {
     Click(lm::kStart);
     EXPECT_TRUE(Running()) << upper;
     Click(lm::kStop);
+  }
+  EXPECT_TRUE(prompts.messages().empty());
+}
+
+TEST_F(LiveMonitorTest, ALoneLimitGradesOnItsSideOnly) {
+  dialog->show();
+  const struct {
+    const char* upper;
+    const char* lower;
+    std::vector<const char*> grades;
+  } cases[] = {
+      {"", "10", {"LOW", "GOOD", "GOOD", "LOW"}},    // a lone lower limit
+      {"0", "10", {"LOW", "GOOD", "GOOD", "LOW"}},   // an upper limit of 0 is none
+      {"10", "", {"GOOD", "GOOD", "HIGH", "GOOD"}},  // a lone upper limit
+      {"", "", {"----", "----", "----", "----"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.upper) + " / " + c.lower);
+    Script({Packet("9.9", "1"), Packet("10.0", "1"), Packet("50.0", "1"), Packet("-1.0", "1")}, 5, false);
+    SetLimits(c.upper, c.lower);
+    Click(lm::kStart);
+    ASSERT_TRUE(WaitForRows(4));
+    Click(lm::kStop);
+    ASSERT_EQ(Rows(), 4u);
+    for (int row = 0; row < 4; ++row) {
+      EXPECT_EQ(Row(row)[3], QString::fromLatin1(c.grades[static_cast<std::size_t>(row)])) << row;
+    }
   }
   EXPECT_TRUE(prompts.messages().empty());
 }
