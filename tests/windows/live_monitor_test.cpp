@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "live/live_reader.h"
 #include "res/dialog_102_main_window.h"
 #include "res/dialog_134_live_monitor.h"
 #include "sim/sim_usb_host.h"
@@ -57,9 +58,10 @@ class LiveMonitorTest : public ::testing::Test {
   }
 
   // The terminal reports these packets, one every `intervalMs`.
-  void Script(std::vector<Bytes> packets, std::uint32_t intervalMs, bool repeat = true) {
+  void Script(std::vector<Bytes> packets, std::uint32_t intervalMs, bool repeat = true,
+              bool zeroLengthAfterFull = false) {
     terminal->SetLive({.enabled = true, .packets = std::move(packets), .intervalMs = intervalMs,
-                       .repeat = repeat});
+                       .repeat = repeat, .zeroLengthAfterFull = zeroLengthAfterFull});
   }
 
   template <class T>
@@ -323,6 +325,43 @@ TEST_F(LiveMonitorTest, StopEndsARunWithinAboutASecondAndKeepsItsRows) {
     EXPECT_EQ(Rows(), rows);
     ParkedLiveReaders().JoinAll();
     EXPECT_EQ(host.OpenFiles(), 0);
+  }
+}
+
+TEST_F(LiveMonitorTest, AZeroLengthTransferAfterEachFullReportDelaysNoRow) {
+  // Reports of a whole packet (64 bytes), each ended by a zero-length transfer.
+  constexpr std::size_t kReports = 10;
+  std::vector<Bytes> reports;
+  for (std::size_t i = 0; i < kReports; ++i) {
+    Bytes report = Packet(std::to_string(10 + i) + ".0", "56.78");
+    report.resize(64, ' ');
+    reports.push_back(std::move(report));
+  }
+  Script(std::move(reports), 50, false, /*zeroLengthAfterFull=*/true);
+  host.SetEventLogging(true);  // keeps when each report was due
+  dialog->show();
+  SetLimits("15", "10");
+  Click(lm::kStart);
+  std::vector<Clock::time_point> listedAt;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        while (listedAt.size() < Rows()) listedAt.push_back(Clock::now());
+        return listedAt.size() >= kReports;
+      },
+      20s))
+      << Rows();
+  Click(lm::kStop);
+  const std::vector<Clock::time_point> due = host.LiveReportsDue();
+  ASSERT_EQ(due.size(), kReports);
+  ASSERT_EQ(Rows(), kReports);
+  for (std::size_t i = 0; i < kReports; ++i) {
+    // Waiting out the read time-out after each empty transfer would list
+    // every report most of a second late.
+    EXPECT_LT(listedAt[i] - due[i], kLiveReadTimeout / 2) << "row " << i + 1 << " was listed late";
+    const QString tension = QString::number(10 + i) + QStringLiteral(".0");
+    EXPECT_EQ(Row(static_cast<int>(i)),
+              Texts(std::to_string(i + 1).c_str(), tension.toLatin1().constData(), "56.78",
+                    i <= 5 ? "GOOD" : "HIGH"));
   }
 }
 
