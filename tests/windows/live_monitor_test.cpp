@@ -310,6 +310,7 @@ TEST_F(LiveMonitorTest, StopEndsARunWithinAboutASecondAndKeepsItsRows) {
     SCOPED_TRACE(c.name);
     Script({Packet("12.34", "56.78"), Packet("1.5", "2.5")}, c.intervalMs, c.intervalMs != 40);
     dialog->show();
+    const std::uint64_t sentBefore = terminal->LiveReportsSent();
     Click(lm::kStart);
     ASSERT_TRUE(WaitForRows(1, 5s));
     if (c.unplug) terminal->Unplug();
@@ -319,7 +320,9 @@ TEST_F(LiveMonitorTest, StopEndsARunWithinAboutASecondAndKeepsItsRows) {
     EXPECT_LT(Clock::now() - stopped, 1500ms);
     EXPECT_TRUE(Idle());
     const std::size_t rows = Rows();
-    EXPECT_EQ(dialog->runningCount(), static_cast<std::int64_t>(rows)) << "every packet handed over is listed";
+    const std::uint64_t sent = terminal->LiveReportsSent() - sentBefore;
+    EXPECT_EQ(rows, sent) << "every packet the terminal sent is listed";
+    EXPECT_EQ(dialog->runningCount(), static_cast<std::int64_t>(sent));
     EXPECT_EQ(dialog->liveList()->model()->rowCount(), static_cast<int>(rows));
     test::WaitUntil([] { return false; }, 50ms);
     EXPECT_EQ(Rows(), rows);
