@@ -473,6 +473,26 @@ TEST_F(LiveMonitorTest, CsvOutputWritesTheLiveListInEveryState) {
   fs::remove_all(folder);
 }
 
+TEST_F(LiveMonitorTest, TheTerminalsBytesShowAsCodePage932AndTheCsvKeepsThem) {
+  // 0xB1 is the half-width katakana "ｱ" in code page 932 (Latin-1 would show "±").
+  Script({Packet("\xB1" "12", "\xB2\xB3")}, 10, false);
+  dialog->show();
+  Click(lm::kStart);
+  ASSERT_TRUE(WaitForRows(1));
+  Click(lm::kStop);
+  EXPECT_EQ(Row(0), (std::vector<QString>{QStringLiteral("1"), QString::fromUtf8("ｱ12"),
+                                          QString::fromUtf8("ｲｳ"), QStringLiteral("----")}));
+
+  const fs::path folder = fs::temp_directory_path() / ("dz-live-cp932-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  prompts.QueueSavePath(QString::fromStdString((folder / "live.csv").string()));
+  Click(lm::kCsvExport);
+  std::ifstream in(folder / "live.csv", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            "No.,Tension(N),Freq(Hz),Judge,\r\n1,\xB1" "12,\xB2\xB3,----,\r\n");
+  fs::remove_all(folder);
+}
+
 TEST(LiveMonitorFromMainWindow, KavoOpensTheLiveMonitorModallyOverTheMainWindow) {
   SimUsbHost host;
   ui::ScriptedPrompts prompts;
