@@ -32,6 +32,18 @@ FileCalls::Handle SystemFileCalls::CreateNew(const std::filesystem::path& file,
   return fd;
 }
 
+FileCalls::Handle SystemFileCalls::OpenInPlace(const std::filesystem::path& file) {
+  // Never creates: only a file that is there is written in place.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return kNoHandle;
+  struct stat info{};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return kNoHandle;
+  }
+  return fd;
+}
+
 bool SystemFileCalls::Write(Handle file, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(file, bytes.data(), bytes.size());
