@@ -51,6 +51,12 @@ bool SystemFileCalls::Write(Handle file, std::string_view bytes) {
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+#ifdef __linux__
+  // Let the disk start on what is written so far, without waiting for it:
+  // it works while the caller makes the next block, and the Sync at the
+  // end finds little left to do. Only a hint; its result does not matter.
+  ::sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
   return true;
 }
 
