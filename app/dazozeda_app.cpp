@@ -25,8 +25,10 @@ void CDazozedaApp::InitInstance(QApplication& application) {
 }
 
 int CDazozedaApp::Run(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const StartOptions options = ParseCommandLine(arguments);
+  // --help and --version answer before the toolkit starts, so they need no
+  // display; the toolkit's options are still in the list here and are not
+  // looked at.
+  const StartOptions options = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
   switch (options.action) {
     case StartOptions::Action::ShowHelp:
       std::fputs(UsageText().c_str(), stdout);
@@ -34,9 +36,6 @@ int CDazozedaApp::Run(int argc, char** argv) {
     case StartOptions::Action::ShowVersion:
       std::printf("%s\n", VersionText().c_str());
       return 0;
-    case StartOptions::Action::Fail:
-      std::fprintf(stderr, "dazozeda: %s\n\n%s", options.error.c_str(), UsageText().c_str());
-      return 2;
     case StartOptions::Action::Run:
       break;
   }
@@ -47,9 +46,11 @@ int CDazozedaApp::Run(int argc, char** argv) {
     return 2;
   }
 
-  // The toolkit sees the program's name only: it reads no options of its own.
-  int toolkitArgc = 1;
-  QApplication application(toolkitArgc, argv);
+  // The toolkit takes its own options (-platform, -style, -session ...) out
+  // of argv; what it leaves that is not the program's own is ignored.
+  QApplication application(argc, argv);
+  const StartOptions left = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+  std::fputs(IgnoredArgumentsLine(left.ignored).c_str(), stderr);
   InitInstance(application);
 
   ui::QtPrompts prompts;

@@ -113,7 +113,7 @@ Bytes LivePacket(const Bytes& bytes, const std::string& key) {
 
 void ReadLive(const Json& live, LiveScript& script) {
   if (!live.is_object()) Fail("live", "must be an object");
-  OnlyKnownKeys(live, "live", {"packets", "texts", "interval_ms", "repeat"});
+  OnlyKnownKeys(live, "live", {"packets", "texts", "interval_ms", "repeat", "zero_length_after_full"});
   if (live.contains("packets") && live.contains("texts")) Fail("live", "give packets or texts, not both");
   if (live.contains("packets")) {
     const Json& packets = Array(live["packets"], "live.packets");
@@ -136,6 +136,9 @@ void ReadLive(const Json& live, LiveScript& script) {
     script.intervalMs = static_cast<std::uint32_t>(Unsigned(live["interval_ms"], "live.interval_ms", 3'600'000));
   }
   if (live.contains("repeat")) script.repeat = Boolean(live["repeat"], "live.repeat");
+  if (live.contains("zero_length_after_full")) {
+    script.zeroLengthAfterFull = Boolean(live["zero_length_after_full"], "live.zero_length_after_full");
+  }
 }
 
 ReplyFault ReadFault(const Json& fault, const std::string& key) {

@@ -22,6 +22,9 @@ class FileCalls {
   // Creates `file`, which must not exist yet, for writing. It takes the
   // permissions of `like` when that is a file. kNoHandle on failure.
   virtual Handle CreateNew(const std::filesystem::path& file, const std::filesystem::path& like) = 0;
+  // Opens the existing regular file `file` for writing and empties it.
+  // kNoHandle when there is none, or it may not be written.
+  virtual Handle OpenInPlace(const std::filesystem::path& file) = 0;
   // Writes all of `bytes`.
   virtual bool Write(Handle file, std::string_view bytes) = 0;
   // Flushes the file's data to the disk.
@@ -39,6 +42,7 @@ class SystemFileCalls : public FileCalls {
  public:
   bool MayCreateOrReplace(const std::filesystem::path& path) override;
   Handle CreateNew(const std::filesystem::path& file, const std::filesystem::path& like) override;
+  Handle OpenInPlace(const std::filesystem::path& file) override;
   bool Write(Handle file, std::string_view bytes) override;
   bool Sync(Handle file) override;
   bool Close(Handle file) override;

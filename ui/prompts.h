@@ -33,7 +33,7 @@ struct MessageBoxRequest {
 struct SaveFileRequest {
   QString filter = QStringLiteral("CSV(*.csv)");  // shown as it is; the pattern in brackets
   QString defaultExtension = QStringLiteral("csv");  // added to a name typed without one
-  QString initialName = QStringLiteral("*.csv");
+  QString initialName;  // empty: the user types the name
 };
 
 class Prompts {

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "live/live_reader.h"
 #include "res/dialog_102_main_window.h"
 #include "res/dialog_134_live_monitor.h"
 #include "sim/sim_usb_host.h"
@@ -57,9 +58,10 @@ class LiveMonitorTest : public ::testing::Test {
   }
 
   // The terminal reports these packets, one every `intervalMs`.
-  void Script(std::vector<Bytes> packets, std::uint32_t intervalMs, bool repeat = true) {
+  void Script(std::vector<Bytes> packets, std::uint32_t intervalMs, bool repeat = true,
+              bool zeroLengthAfterFull = false) {
     terminal->SetLive({.enabled = true, .packets = std::move(packets), .intervalMs = intervalMs,
-                       .repeat = repeat});
+                       .repeat = repeat, .zeroLengthAfterFull = zeroLengthAfterFull});
   }
 
   template <class T>
@@ -336,6 +338,7 @@ TEST_F(LiveMonitorTest, StopEndsARunWithinAboutASecondAndKeepsItsRows) {
     SCOPED_TRACE(c.name);
     Script({Packet("12.34", "56.78"), Packet("1.5", "2.5")}, c.intervalMs, c.intervalMs != 40);
     dialog->show();
+    const std::uint64_t sentBefore = terminal->LiveReportsSent();
     Click(lm::kStart);
     ASSERT_TRUE(WaitForRows(1, 5s));
     if (c.unplug) terminal->Unplug();
@@ -345,12 +348,51 @@ TEST_F(LiveMonitorTest, StopEndsARunWithinAboutASecondAndKeepsItsRows) {
     EXPECT_LT(Clock::now() - stopped, 1500ms);
     EXPECT_TRUE(Idle());
     const std::size_t rows = Rows();
-    EXPECT_EQ(dialog->runningCount(), static_cast<std::int64_t>(rows)) << "every packet handed over is listed";
+    const std::uint64_t sent = terminal->LiveReportsSent() - sentBefore;
+    EXPECT_EQ(rows, sent) << "every packet the terminal sent is listed";
+    EXPECT_EQ(dialog->runningCount(), static_cast<std::int64_t>(sent));
     EXPECT_EQ(dialog->liveList()->model()->rowCount(), static_cast<int>(rows));
     test::WaitUntil([] { return false; }, 50ms);
     EXPECT_EQ(Rows(), rows);
     ParkedLiveReaders().JoinAll();
     EXPECT_EQ(host.OpenFiles(), 0);
+  }
+}
+
+TEST_F(LiveMonitorTest, AZeroLengthTransferAfterEachFullReportDelaysNoRow) {
+  // Reports of a whole packet (64 bytes), each ended by a zero-length transfer.
+  constexpr std::size_t kReports = 10;
+  std::vector<Bytes> reports;
+  for (std::size_t i = 0; i < kReports; ++i) {
+    Bytes report = Packet(std::to_string(10 + i) + ".0", "56.78");
+    report.resize(64, ' ');
+    reports.push_back(std::move(report));
+  }
+  Script(std::move(reports), 50, false, /*zeroLengthAfterFull=*/true);
+  host.SetEventLogging(true);  // keeps when each report was due
+  dialog->show();
+  SetLimits("15", "10");
+  Click(lm::kStart);
+  std::vector<Clock::time_point> listedAt;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        while (listedAt.size() < Rows()) listedAt.push_back(Clock::now());
+        return listedAt.size() >= kReports;
+      },
+      20s))
+      << Rows();
+  Click(lm::kStop);
+  const std::vector<Clock::time_point> due = host.LiveReportsDue();
+  ASSERT_EQ(due.size(), kReports);
+  ASSERT_EQ(Rows(), kReports);
+  for (std::size_t i = 0; i < kReports; ++i) {
+    // Waiting out the read time-out after each empty transfer would list
+    // every report most of a second late.
+    EXPECT_LT(listedAt[i] - due[i], kLiveReadTimeout / 2) << "row " << i + 1 << " was listed late";
+    const QString tension = QString::number(10 + i) + QStringLiteral(".0");
+    EXPECT_EQ(Row(static_cast<int>(i)),
+              Texts(std::to_string(i + 1).c_str(), tension.toLatin1().constData(), "56.78",
+                    i <= 5 ? "GOOD" : "HIGH"));
   }
 }
 
@@ -456,6 +498,26 @@ TEST_F(LiveMonitorTest, CsvOutputWritesTheLiveListInEveryState) {
   EXPECT_EQ(read(folder / "live.csv"),
             "No.,Tension(N),Freq(Hz),Judge,\r\n1,12.34,56.78,GOOD,\r\n2,9.99,,LOW,\r\n");
   EXPECT_EQ(prompts.messages().size(), 1u);
+  fs::remove_all(folder);
+}
+
+TEST_F(LiveMonitorTest, TheTerminalsBytesShowAsCodePage932AndTheCsvKeepsThem) {
+  // 0xB1 is the half-width katakana "ｱ" in code page 932 (Latin-1 would show "±").
+  Script({Packet("\xB1" "12", "\xB2\xB3")}, 10, false);
+  dialog->show();
+  Click(lm::kStart);
+  ASSERT_TRUE(WaitForRows(1));
+  Click(lm::kStop);
+  EXPECT_EQ(Row(0), (std::vector<QString>{QStringLiteral("1"), QString::fromUtf8("ｱ12"),
+                                          QString::fromUtf8("ｲｳ"), QStringLiteral("----")}));
+
+  const fs::path folder = fs::temp_directory_path() / ("dz-live-cp932-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  prompts.QueueSavePath(QString::fromStdString((folder / "live.csv").string()));
+  Click(lm::kCsvExport);
+  std::ifstream in(folder / "live.csv", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            "No.,Tension(N),Freq(Hz),Judge,\r\n1,\xB1" "12,\xB2\xB3,----,\r\n");
   fs::remove_all(folder);
 }
 
