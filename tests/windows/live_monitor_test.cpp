@@ -1,6 +1,7 @@
 // The live monitor window on the virtual terminal: its look, START's checks,
 // runs with packets, STOP, the timer after a failed open, the basis during
-// a run, closing during a run, and the CSV export of the live list.
+// a run, closing during a run, the CSV export of the live list, and the
+// window made larger.
 #include "windows/kavo_dlg.h"
 
 #include <gtest/gtest.h>
@@ -429,6 +430,31 @@ TEST_F(LiveMonitorTest, CsvOutputWritesTheLiveListInEveryState) {
             "No.,Tension(N),Freq(Hz),Judge,\r\n1,12.34,56.78,GOOD,\r\n2,9.99,,LOW,\r\n");
   EXPECT_EQ(prompts.messages().size(), 1u);
   fs::remove_all(folder);
+}
+
+TEST_F(LiveMonitorTest, MadeLargerTheListTakesTheRoomAndTheControlsKeepToTheRightEdge) {
+  dialog->show();
+  const QSize opened = dialog->size();
+  EXPECT_EQ(opened, dialog->form().MapDialogRect(0, 0, 344, 186).size());
+  EXPECT_EQ(dialog->minimumSize(), opened);
+  std::vector<std::pair<QWidget*, QRect>> before;
+  for (QWidget* control : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    before.emplace_back(control, control->geometry());
+  }
+  const QRect listAt = dialog->liveList()->geometry();
+
+  dialog->resize(opened + QSize(300, 200));
+  QApplication::processEvents();
+  EXPECT_EQ(dialog->liveList()->geometry(), listAt.adjusted(0, 0, 300, 200));
+  int alongTheRight = 0;
+  for (const auto& [control, at] : before) {
+    if (control == dialog->liveList() || !control->isWidgetType() || control->isWindow()) continue;
+    const QPoint moved = control == Button(lm::kClose) ? QPoint(300, 200) : QPoint(300, 0);
+    EXPECT_EQ(control->geometry(), at.translated(moved)) << control->objectName().toStdString() << " "
+                                                         << control->metaObject()->className();
+    ++alongTheRight;
+  }
+  EXPECT_EQ(alongTheRight, 12) << "every control but the list";
 }
 
 TEST(LiveMonitorFromMainWindow, KavoOpensTheLiveMonitorModallyOverTheMainWindow) {

@@ -14,6 +14,7 @@
 #include <QtTest/QTest>
 
 #include "records/record_columns.h"
+#include "res/copyright.h"
 #include "res/dialog_102_main_window.h"
 #include "res/menu_129_main_menu.h"
 #include "sim/sim_usb_host.h"
@@ -290,6 +291,44 @@ TEST_F(MainWindowTest, VersionOpensTheVersionBox) {
   window->form().MenuCommand(mm::kVersion)->trigger();
   EXPECT_TRUE(user.done());
   EXPECT_EQ(shown, QStringLiteral("Version 1.0.0.6"));
+}
+
+QLabel* CopyrightLine(const CDazozedaDlg& window) {
+  for (QLabel* label : window.findChildren<QLabel*>()) {
+    if (label->text() == Utf8(res::kCopyrightLine)) return label;
+  }
+  return nullptr;
+}
+
+TEST_F(MainWindowTest, MadeLargerTheTableTakesTheRoomTheButtonsStayTopLeftTheCopyrightBottomRight) {
+  const ui::DialogForm& form = window->form();
+  const QSize templateArea = form.MapDialogRect(0, 0, 470, 305).size();
+  EXPECT_EQ(form.client()->size(), templateArea) << "it opens at the template's size";
+  const QSize opened = window->size();
+  EXPECT_EQ(window->minimumSize(), opened) << "and can be made no smaller";
+  QLabel* copyright = CopyrightLine(*window);
+  ASSERT_NE(copyright, nullptr);
+  QTableView* table = window->recordTable();
+  const QRect tableAt = table->geometry();
+  const QRect copyrightAt = copyright->geometry();
+  EXPECT_GT(table->horizontalHeader()->length(), table->viewport()->width())
+      << "the thirteen columns need more than the template's width";
+
+  window->resize(opened + QSize(300, 300));
+  QApplication::processEvents();
+  EXPECT_EQ(table->geometry(), tableAt.adjusted(0, 0, 300, 300));
+  EXPECT_EQ(copyright->geometry(), copyrightAt.translated(300, 300));
+  for (const auto& [id, x] : {std::pair{mw::kDownload, 7}, std::pair{mw::kCsvExport, 96},
+                              std::pair{mw::kKavo, 192}}) {
+    EXPECT_EQ(Button(id)->geometry(), form.MapDialogRect(x, 7, 83, 23)) << id;
+  }
+  EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width())
+      << "every column in sight, the judgement ones too";
+
+  window->resize(opened - QSize(100, 100));
+  QApplication::processEvents();
+  EXPECT_EQ(window->size(), opened);
+  EXPECT_EQ(table->geometry(), tableAt);
 }
 
 }  // namespace
