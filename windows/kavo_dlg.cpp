@@ -16,6 +16,7 @@
 #include "live/live_rows.h"
 #include "res/dialog_134_live_monitor.h"
 #include "ui/csv_export.h"
+#include "ui/newest_row_follower.h"
 #include "ui/text_table_model.h"
 #include "ui/window_handoff_pump.h"
 #include "windows/parked_live_readers.h"
@@ -62,6 +63,8 @@ CKavoDlg::CKavoDlg(const ui::WindowContext& context, QWidget* parent)
           &CKavoDlg::OnCsvExport);
   connect(basisGroup_, &QButtonGroup::idClicked, this, &CKavoDlg::OnBasis);
   OnInitDialog();
+  // The newest row stays in sight while the person reads at the bottom.
+  new ui::NewestRowFollower(*liveList_);
 }
 
 CKavoDlg::~CKavoDlg() {

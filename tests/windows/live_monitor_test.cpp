@@ -1,7 +1,7 @@
 // The live monitor window on the virtual terminal: its look, START's checks,
 // runs with packets, STOP, the timer after a failed open, the basis during
-// a run, closing during a run, the CSV export of the live list, and the
-// window made larger.
+// a run, closing during a run, the CSV export of the live list, the window
+// made larger, and the list following its newest row.
 #include "windows/kavo_dlg.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest/QTest>
 #include <cstdio>
@@ -455,6 +456,56 @@ TEST_F(LiveMonitorTest, MadeLargerTheListTakesTheRoomAndTheControlsKeepToTheRigh
     ++alongTheRight;
   }
   EXPECT_EQ(alongTheRight, 12) << "every control but the list";
+}
+
+TEST_F(LiveMonitorTest, TheListFollowsTheNewestRowUnlessThePersonScrolledUp) {
+  // 120 measurements, one every 5 ms: the rows grow only while the test
+  // lets the window thread run, so each step below acts between packets.
+  std::vector<Bytes> packets;
+  for (int i = 1; i <= 120; ++i) packets.push_back(Packet(std::to_string(i), "56.78"));
+  Script(packets, 5, false);
+  dialog->show();
+  Click(lm::kStart);
+  QTableView* list = dialog->liveList();
+  const auto inSight = [&](int row) {
+    dialog->listModel().ShowPendingRows();
+    return list->viewport()->rect().contains(list->visualRect(list->model()->index(row - 1, 0)));
+  };
+  const auto topRow = [&] { return list->rowAt(0) + 1; };
+  const auto newest = [&] { return static_cast<int>(Rows()); };
+
+  ASSERT_TRUE(WaitForRows(40));
+  EXPECT_TRUE(inSight(40));
+  EXPECT_TRUE(inSight(newest())) << newest();
+  EXPECT_GT(topRow(), 5) << "the list did scroll";
+
+  // The person scrolls up to read row 5: the next packets leave it there.
+  list->verticalScrollBar()->setValue(4);
+  ASSERT_EQ(topRow(), 5);
+  ASSERT_TRUE(WaitForRows(80));
+  EXPECT_FALSE(inSight(newest()));
+  EXPECT_EQ(topRow(), 5);
+
+  // Back at the bottom, it follows again.
+  QApplication::processEvents();  // laid out, as the person sees it
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  ASSERT_TRUE(WaitForRows(120));
+  EXPECT_TRUE(inSight(120));
+  EXPECT_EQ(list->model()->index(119, 1).data().toString(), QStringLiteral("120"));
+  Click(lm::kStop);
+}
+
+TEST_F(LiveMonitorTest, AFloodOfPacketsScrollsTheListOncePerShownFrameAtMost) {
+  Script({Packet("12.34", "56.78")}, 0);
+  dialog->show();
+  int insertions = 0, scrolls = 0;
+  QObject::connect(dialog->liveList()->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+  QObject::connect(dialog->liveList()->verticalScrollBar(), &QScrollBar::valueChanged, [&] { ++scrolls; });
+  Click(lm::kStart);
+  ASSERT_TRUE(WaitForRows(2000));
+  Click(lm::kStop);
+  EXPECT_GT(scrolls, 0);
+  EXPECT_LE(scrolls, insertions) << Rows() << " rows";
 }
 
 TEST(LiveMonitorFromMainWindow, KavoOpensTheLiveMonitorModallyOverTheMainWindow) {
