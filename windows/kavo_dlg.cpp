@@ -19,6 +19,7 @@
 #include "ui/newest_row_follower.h"
 #include "ui/text_table_model.h"
 #include "ui/window_handoff_pump.h"
+#include "ui/window_memory.h"
 #include "windows/parked_live_readers.h"
 
 namespace dz {
@@ -65,6 +66,7 @@ CKavoDlg::CKavoDlg(const ui::WindowContext& context, QWidget* parent)
   OnInitDialog();
   // The newest row stays in sight while the person reads at the bottom.
   new ui::NewestRowFollower(*liveList_);
+  ui::RememberSizeAndPlace(context_.settings, *this);
 }
 
 CKavoDlg::~CKavoDlg() {

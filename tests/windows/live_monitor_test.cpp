@@ -1,7 +1,7 @@
 // The live monitor window on the virtual terminal: its look, START's checks,
 // runs with packets, STOP, the timer after a failed open, the basis during
 // a run, closing during a run, the CSV export of the live list, the window
-// made larger, and the list following its newest row.
+// made larger, the list following its newest row, and its size kept.
 #include "windows/kavo_dlg.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTableView>
 #include <QtTest/QTest>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "res/dialog_102_main_window.h"
 #include "res/dialog_134_live_monitor.h"
 #include "sim/sim_usb_host.h"
+#include "support/settings_file.h"
 #include "support/window_test_support.h"
 #include "ui/scripted_prompts.h"
 #include "windows/dazozeda_dlg.h"
@@ -506,6 +508,33 @@ TEST_F(LiveMonitorTest, AFloodOfPacketsScrollsTheListOncePerShownFrameAtMost) {
   Click(lm::kStop);
   EXPECT_GT(scrolls, 0);
   EXPECT_LE(scrolls, insertions) << Rows() << " rows";
+}
+
+TEST(LiveMonitorSizes, SizeAndPlaceComeBackWhenItOpensAgainAndAfterARestart) {
+  SimUsbHost host;
+  ui::ScriptedPrompts prompts;
+  test::SettingsFile file;
+  QRect left;
+  {
+    auto store = file.Open();
+    CKavoDlg first({host, prompts, store.get()});
+    first.show();
+    left = QRect(QPoint(30, 20), first.size() + QSize(90, 70));
+    first.setGeometry(left);
+    QApplication::processEvents();
+    first.reject();
+    // Opened again in the same run.
+    CKavoDlg again({host, prompts, store.get()});
+    again.show();
+    EXPECT_EQ(again.geometry(), left);
+    again.accept();
+  }
+  auto store = file.Open();
+  CKavoDlg restarted({host, prompts, store.get()});
+  restarted.show();
+  QApplication::processEvents();
+  EXPECT_EQ(restarted.geometry(), left);
+  EXPECT_EQ(store->allKeys(), QStringList{"dialog-134/geometry"}) << "nothing else is kept";
 }
 
 TEST(LiveMonitorFromMainWindow, KavoOpensTheLiveMonitorModallyOverTheMainWindow) {
