@@ -1,6 +1,7 @@
 #include "app/dazozeda_app.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,12 @@ int CDazozedaApp::Run(int argc, char** argv) {
   InitInstance(application);
 
   ui::QtPrompts prompts;
-  CDazozedaDlg mainWindow({*terminal.host, prompts});
+  // The windows' sizes and places and the record table's column widths, in
+  // the toolkit's place for a program's settings (on Linux
+  // ~/.config/Dazozeda/Dazozeda.conf); it outlives every window.
+  QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Dazozeda"),
+                     QStringLiteral("Dazozeda"));
+  CDazozedaDlg mainWindow({*terminal.host, prompts, &settings});
   mainWindow.exec();
   return 0;
 }

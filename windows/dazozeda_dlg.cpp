@@ -14,6 +14,7 @@
 #include "ui/dialog_key_filter.h"
 #include "ui/program_icon.h"
 #include "ui/system_menu.h"
+#include "ui/window_memory.h"
 #include "windows/about_dlg.h"
 #include "windows/advance_dlg.h"
 #include "windows/kavo_dlg.h"
@@ -45,6 +46,9 @@ CDazozedaDlg::CDazozedaDlg(const ui::WindowContext& context, QWidget* parent)
 
   ui::DialogKeyFilter::Install(*this);
   OnInitDialog();
+  // The size, place and column widths the person left last time.
+  ui::RememberSizeAndPlace(context_.settings, *this);
+  ui::RememberColumnWidths(context_.settings, *recordTable_);
 }
 
 void CDazozedaDlg::OnInitDialog() {

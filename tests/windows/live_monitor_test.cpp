@@ -1,6 +1,7 @@
 // The live monitor window on the virtual terminal: its look, START's checks,
 // runs with packets, STOP, the timer after a failed open, the basis during
-// a run, closing during a run, and the CSV export of the live list.
+// a run, closing during a run, the CSV export of the live list, the window
+// made larger, the list following its newest row, and its size kept.
 #include "windows/kavo_dlg.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSettings>
 #include <QTableView>
 #include <QtTest/QTest>
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include "res/dialog_102_main_window.h"
 #include "res/dialog_134_live_monitor.h"
 #include "sim/sim_usb_host.h"
+#include "support/settings_file.h"
 #include "support/window_test_support.h"
 #include "ui/scripted_prompts.h"
 #include "windows/dazozeda_dlg.h"
@@ -519,6 +523,108 @@ TEST_F(LiveMonitorTest, TheTerminalsBytesShowAsCodePage932AndTheCsvKeepsThem) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
             "No.,Tension(N),Freq(Hz),Judge,\r\n1,\xB1" "12,\xB2\xB3,----,\r\n");
   fs::remove_all(folder);
+}
+
+TEST_F(LiveMonitorTest, MadeLargerTheListTakesTheRoomAndTheControlsKeepToTheRightEdge) {
+  dialog->show();
+  const QSize opened = dialog->size();
+  EXPECT_EQ(opened, dialog->form().MapDialogRect(0, 0, 344, 186).size());
+  EXPECT_EQ(dialog->minimumSize(), opened);
+  std::vector<std::pair<QWidget*, QRect>> before;
+  for (QWidget* control : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    before.emplace_back(control, control->geometry());
+  }
+  const QRect listAt = dialog->liveList()->geometry();
+
+  dialog->resize(opened + QSize(300, 200));
+  QApplication::processEvents();
+  EXPECT_EQ(dialog->liveList()->geometry(), listAt.adjusted(0, 0, 300, 200));
+  int alongTheRight = 0;
+  for (const auto& [control, at] : before) {
+    if (control == dialog->liveList() || !control->isWidgetType() || control->isWindow()) continue;
+    const QPoint moved = control == Button(lm::kClose) ? QPoint(300, 200) : QPoint(300, 0);
+    EXPECT_EQ(control->geometry(), at.translated(moved)) << control->objectName().toStdString() << " "
+                                                         << control->metaObject()->className();
+    ++alongTheRight;
+  }
+  EXPECT_EQ(alongTheRight, 12) << "every control but the list";
+}
+
+TEST_F(LiveMonitorTest, TheListFollowsTheNewestRowUnlessThePersonScrolledUp) {
+  // 120 measurements, one every 5 ms: the rows grow only while the test
+  // lets the window thread run, so each step below acts between packets.
+  std::vector<Bytes> packets;
+  for (int i = 1; i <= 120; ++i) packets.push_back(Packet(std::to_string(i), "56.78"));
+  Script(packets, 5, false);
+  dialog->show();
+  Click(lm::kStart);
+  QTableView* list = dialog->liveList();
+  const auto inSight = [&](int row) {
+    dialog->listModel().ShowPendingRows();
+    return list->viewport()->rect().contains(list->visualRect(list->model()->index(row - 1, 0)));
+  };
+  const auto topRow = [&] { return list->rowAt(0) + 1; };
+  const auto newest = [&] { return static_cast<int>(Rows()); };
+
+  ASSERT_TRUE(WaitForRows(40));
+  EXPECT_TRUE(inSight(40));
+  EXPECT_TRUE(inSight(newest())) << newest();
+  EXPECT_GT(topRow(), 5) << "the list did scroll";
+
+  // The person scrolls up to read row 5: the next packets leave it there.
+  list->verticalScrollBar()->setValue(4);
+  ASSERT_EQ(topRow(), 5);
+  ASSERT_TRUE(WaitForRows(80));
+  EXPECT_FALSE(inSight(newest()));
+  EXPECT_EQ(topRow(), 5);
+
+  // Back at the bottom, it follows again.
+  QApplication::processEvents();  // laid out, as the person sees it
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  ASSERT_TRUE(WaitForRows(120));
+  EXPECT_TRUE(inSight(120));
+  EXPECT_EQ(list->model()->index(119, 1).data().toString(), QStringLiteral("120"));
+  Click(lm::kStop);
+}
+
+TEST_F(LiveMonitorTest, AFloodOfPacketsScrollsTheListOncePerShownFrameAtMost) {
+  Script({Packet("12.34", "56.78")}, 0);
+  dialog->show();
+  int insertions = 0, scrolls = 0;
+  QObject::connect(dialog->liveList()->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+  QObject::connect(dialog->liveList()->verticalScrollBar(), &QScrollBar::valueChanged, [&] { ++scrolls; });
+  Click(lm::kStart);
+  ASSERT_TRUE(WaitForRows(2000));
+  Click(lm::kStop);
+  EXPECT_GT(scrolls, 0);
+  EXPECT_LE(scrolls, insertions) << Rows() << " rows";
+}
+
+TEST(LiveMonitorSizes, SizeAndPlaceComeBackWhenItOpensAgainAndAfterARestart) {
+  SimUsbHost host;
+  ui::ScriptedPrompts prompts;
+  test::SettingsFile file;
+  QRect left;
+  {
+    auto store = file.Open();
+    CKavoDlg first({host, prompts, store.get()});
+    first.show();
+    left = QRect(QPoint(30, 20), first.size() + QSize(90, 70));
+    first.setGeometry(left);
+    QApplication::processEvents();
+    first.reject();
+    // Opened again in the same run.
+    CKavoDlg again({host, prompts, store.get()});
+    again.show();
+    EXPECT_EQ(again.geometry(), left);
+    again.accept();
+  }
+  auto store = file.Open();
+  CKavoDlg restarted({host, prompts, store.get()});
+  restarted.show();
+  QApplication::processEvents();
+  EXPECT_EQ(restarted.geometry(), left);
+  EXPECT_EQ(store->allKeys(), QStringList{"dialog-134/geometry"}) << "nothing else is kept";
 }
 
 TEST(LiveMonitorFromMainWindow, KavoOpensTheLiveMonitorModallyOverTheMainWindow) {

@@ -9,14 +9,18 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QSettings>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest/QTest>
 
 #include "records/record_columns.h"
+#include "res/copyright.h"
 #include "res/dialog_102_main_window.h"
 #include "res/menu_129_main_menu.h"
 #include "sim/sim_usb_host.h"
+#include "support/settings_file.h"
 #include "support/window_test_support.h"
 #include "ui/scripted_prompts.h"
 #include "windows/about_dlg.h"
@@ -374,6 +378,113 @@ TEST_F(MainWindowTest, VersionOpensTheVersionBox) {
   window->form().MenuCommand(mm::kVersion)->trigger();
   EXPECT_TRUE(user.done());
   EXPECT_EQ(shown, QStringLiteral("Version 1.0.0.6"));
+}
+
+QLabel* CopyrightLine(const CDazozedaDlg& window) {
+  for (QLabel* label : window.findChildren<QLabel*>()) {
+    if (label->text() == Utf8(res::kCopyrightLine)) return label;
+  }
+  return nullptr;
+}
+
+TEST_F(MainWindowTest, MadeLargerTheTableTakesTheRoomTheButtonsStayTopLeftTheCopyrightBottomRight) {
+  const ui::DialogForm& form = window->form();
+  const QSize templateArea = form.MapDialogRect(0, 0, 470, 305).size();
+  EXPECT_EQ(form.client()->size(), templateArea) << "it opens at the template's size";
+  const QSize opened = window->size();
+  EXPECT_EQ(window->minimumSize(), opened) << "and can be made no smaller";
+  QLabel* copyright = CopyrightLine(*window);
+  ASSERT_NE(copyright, nullptr);
+  QTableView* table = window->recordTable();
+  const QRect tableAt = table->geometry();
+  const QRect copyrightAt = copyright->geometry();
+  EXPECT_GT(table->horizontalHeader()->length(), table->viewport()->width())
+      << "the thirteen columns need more than the template's width";
+
+  window->resize(opened + QSize(300, 300));
+  QApplication::processEvents();
+  EXPECT_EQ(table->geometry(), tableAt.adjusted(0, 0, 300, 300));
+  EXPECT_EQ(copyright->geometry(), copyrightAt.translated(300, 300));
+  for (const auto& [id, x] : {std::pair{mw::kDownload, 7}, std::pair{mw::kCsvExport, 96},
+                              std::pair{mw::kKavo, 192}}) {
+    EXPECT_EQ(Button(id)->geometry(), form.MapDialogRect(x, 7, 83, 23)) << id;
+  }
+  EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width())
+      << "every column in sight, the judgement ones too";
+
+  window->resize(opened - QSize(100, 100));
+  QApplication::processEvents();
+  EXPECT_EQ(window->size(), opened);
+  EXPECT_EQ(table->geometry(), tableAt);
+}
+
+// The main window closed and opened again on the same settings file, as the
+// program is ended and started again.
+class MainWindowSizesTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<CDazozedaDlg> Open(QSettings& store) {
+    auto opened = std::make_unique<CDazozedaDlg>(ui::WindowContext{host, prompts, &store});
+    opened->show();
+    QApplication::processEvents();
+    return opened;
+  }
+  static std::vector<int> Widths(const CDazozedaDlg& window) {
+    std::vector<int> widths;
+    const QHeaderView* header = window.recordTable()->horizontalHeader();
+    for (int i = 0; i < header->count(); ++i) widths.push_back(header->sectionSize(i));
+    return widths;
+  }
+  static std::vector<int> TemplateWidths() {
+    std::vector<int> widths;
+    for (const ColumnSpec& column : RecordColumns) widths.push_back(column.width);
+    return widths;
+  }
+
+  SimUsbHost host;
+  ui::ScriptedPrompts prompts;
+  test::SettingsFile file;
+};
+
+TEST_F(MainWindowSizesTest, SizePlaceAndColumnWidthsComeBackAfterARestart) {
+  QRect left;
+  std::vector<int> widths;
+  {
+    auto store = file.Open();
+    auto first = Open(*store);
+    left = QRect(QPoint(12, 8), first->size() + QSize(60, 40));
+    first->setGeometry(left);
+    QHeaderView* header = first->recordTable()->horizontalHeader();
+    header->resizeSection(11, 90);  // as the person drags a title's edge
+    header->resizeSection(0, 30);
+    widths = Widths(*first);
+    first->form().MenuCommand(mm::kExit)->trigger();
+    EXPECT_FALSE(first->isVisible());
+  }
+  auto store = file.Open();
+  auto second = Open(*store);
+  EXPECT_EQ(second->geometry(), left);
+  EXPECT_EQ(second->form().client()->size(), second->form().MapDialogRect(0, 0, 470, 305).size() +
+                                                 QSize(60, 40));
+  EXPECT_EQ(Widths(*second), widths);
+  EXPECT_EQ(store->allKeys(), (QStringList{"dialog-102/columns-1001", "dialog-102/geometry"}))
+      << "nothing else is kept";
+}
+
+TEST_F(MainWindowSizesTest, ASettingsFileWithGarbageGivesTheDefaults) {
+  QSize opened;
+  {
+    SimUsbHost otherHost;
+    CDazozedaDlg plain({otherHost, prompts});
+    plain.show();
+    opened = plain.size();
+  }
+  using namespace std::string_view_literals;
+  file.Write("\x7f" "ELF\x02\x01[dialog-102]\ngeometry=@ByteArray(\\xff\\xfe)\n"
+             "columns-1001=48, 52, forty-eight\n\n\xe3\x81\x82=\x00\x01"sv);
+  auto store = file.Open();
+  auto window = Open(*store);
+  EXPECT_EQ(window->size(), opened);
+  EXPECT_EQ(Widths(*window), TemplateWidths());
 }
 
 }  // namespace
