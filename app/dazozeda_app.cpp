@@ -1,6 +1,7 @@
 #include "app/dazozeda_app.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,10 @@ void CDazozedaApp::InitInstance(QApplication& application) {
 }
 
 int CDazozedaApp::Run(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const StartOptions options = ParseCommandLine(arguments);
+  // --help and --version answer before the toolkit starts, so they need no
+  // display; the toolkit's options are still in the list here and are not
+  // looked at.
+  const StartOptions options = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
   switch (options.action) {
     case StartOptions::Action::ShowHelp:
       std::fputs(UsageText().c_str(), stdout);
@@ -35,9 +38,6 @@ int CDazozedaApp::Run(int argc, char** argv) {
     case StartOptions::Action::ShowVersion:
       std::printf("%s\n", VersionText().c_str());
       return 0;
-    case StartOptions::Action::Fail:
-      std::fprintf(stderr, "dazozeda: %s\n\n%s", options.error.c_str(), UsageText().c_str());
-      return 2;
     case StartOptions::Action::Run:
       break;
   }
@@ -50,14 +50,21 @@ int CDazozedaApp::Run(int argc, char** argv) {
   // The program never shows the frames sent; a long session keeps none.
   if (terminal.virtualTerminal) terminal.virtualTerminal->SetFrameLogging(false);
 
-  // The toolkit sees the program's name only: it reads no options of its own.
-  int toolkitArgc = 1;
-  ui::GuardedApplication application(toolkitArgc, argv);
+  // The toolkit takes its own options (-platform, -style, -session ...) out
+  // of argv; what it leaves that is not the program's own is ignored.
+  ui::GuardedApplication application(argc, argv);
+  const StartOptions left = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+  std::fputs(IgnoredArgumentsLine(left.ignored).c_str(), stderr);
   InitInstance(application);
 
   ui::QtPrompts prompts;
   application.SetPrompts(&prompts);
-  CDazozedaDlg mainWindow({*terminal.host, prompts});
+  // The windows' sizes and places and the record table's column widths, in
+  // the toolkit's place for a program's settings (on Linux
+  // ~/.config/Dazozeda/Dazozeda.conf); it outlives every window.
+  QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Dazozeda"),
+                     QStringLiteral("Dazozeda"));
+  CDazozedaDlg mainWindow({*terminal.host, prompts, &settings});
   mainWindow.exec();
   return 0;
 }

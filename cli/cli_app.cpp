@@ -9,6 +9,7 @@
 #include "cli/exit_status.h"
 #include "res/program_version.h"
 #include "sim/terminal_choice.h"
+#include "table/file_paths.h"
 #include "text/escaped_error.h"
 
 namespace dz::cli {
@@ -16,7 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: dazozeda-cli [--virtual-terminal[=SCENARIO]] [--frame-log FILE] COMMAND [ARGS]\n"
-    "  download [--csv FILE] [--force]\n"
+    "  download [--csv FILE] [--force] [--max N]\n"
     "  judge --mode none|tension|frequency [--upper TEXT] [--lower TEXT] [--sel N]\n"
     "  set-clock --now\n"
     "  set-clock YEAR MONTH DAY HOUR MINUTE SECOND\n"
@@ -46,7 +47,7 @@ constexpr Command kCommands[] = {
 
 // One frame per line, upper-case hexadecimal bytes separated by single spaces.
 bool WriteFrameLog(const std::string& path, const VirtualTerminal* terminal) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  std::ofstream file(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
   if (!file) return false;
   static constexpr char kHex[] = "0123456789ABCDEF";
   if (terminal) {

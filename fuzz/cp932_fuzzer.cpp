@@ -6,8 +6,6 @@
 // the other side lacks gives exactly one '?'), and a text converts as its
 // units do one by one: nothing is dropped, nothing leaks into a neighbour.
 // Round trips: what came out of one conversion goes back and forth unchanged.
-#include <iconv.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -85,21 +83,6 @@ void ConvertsUnitByUnit(std::string_view text, Convert convert, std::size_t (*un
 }
 
 }  // namespace
-
-// glibc allocates (and clears) 32 KiB for each iconv descriptor; with
-// AddressSanitizer's default quarantine of 256 MiB every one of them lands
-// on fresh pages. A smaller quarantine still catches a use after free among
-// the recent allocations, at a fraction of the cost.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
-
-// Each conversion opens and closes its own iconv descriptor; one held open
-// for the whole run keeps glibc from unloading and loading the code page's
-// module every time, which would make the run a hundred times slower.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static const iconv_t kept[] = {iconv_open("CP932", "UTF-8"), iconv_open("UTF-8", "CP932")};
-  (void)kept;
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

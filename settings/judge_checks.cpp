@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "text/char_classes.h"
 #include "text/cp932.h"
 #include "text/tenths.h"
 
@@ -12,6 +13,27 @@ namespace {
 constexpr std::size_t kMaxLimitBytes = kLimitFieldSize;
 
 bool LengthFits(const std::string& text) { return !text.empty() && text.size() <= kMaxLimitBytes; }
+
+// The terminal reads a limit field as digits and one decimal point, so the
+// whole text must be just that: at least one digit, at most one point. No
+// blank, sign, exponent or anything after the number reaches it.
+bool IsPlainNumber(const std::string& text) {
+  bool point = false;
+  bool digit = false;
+  for (char c : text) {
+    if (IsDecimalDigit(c)) {
+      digit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+// A plain number whose tenfold lies from 0 to 99999.
+bool LimitFits(const std::string& text) { return IsPlainNumber(text) && LimitTenths(text).has_value(); }
 
 LimitField FieldOf(const std::string& text) {
   LimitField field{};
@@ -34,9 +56,9 @@ JudgeCheck CheckJudgeSettings(JudgeMode mode, std::string_view upperUtf8, std::s
     check.error = &messages::kUpperLength;
   } else if (!LengthFits(lower)) {
     check.error = &messages::kLowerLength;
-  } else if (!LimitTenths(upper)) {
+  } else if (!LimitFits(upper)) {
     check.error = &messages::kUpperValue;
-  } else if (!LimitTenths(lower)) {
+  } else if (!LimitFits(lower)) {
     check.error = &messages::kLowerValue;
   } else {
     check.command.upper = FieldOf(upper);

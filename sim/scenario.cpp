@@ -11,6 +11,17 @@
 namespace dz {
 namespace {
 
+// Paths are UTF-8 in the scenario and on the command line, on every
+// platform (std::string would be read in the ANSI code page on Windows).
+std::filesystem::path PathOfUtf8(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8OfPath(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 using Json = nlohmann::json;
 
 // Thrown inside the parser only, turned into ScenarioResult::error.
@@ -118,12 +129,12 @@ std::vector<StoredRecord> RecordsFromFile(const std::filesystem::path& path, con
     case FileRead::Done:
       break;
     case FileRead::NotAFile:
-      Fail(key, path.string() + " is not a file");
+      Fail(key, Utf8OfPath(path) + " is not a file");
     case FileRead::TooLarge:
       Fail(key, "holds too many records");
     case FileRead::CannotOpen:
     case FileRead::ReadFailed:
-      Fail(key, "cannot read " + path.string());
+      Fail(key, "cannot read " + Utf8OfPath(path));
   }
   if (bytes.size() % kRecordSize != 0) Fail(key, "the file's size is not a multiple of 32 bytes");
   std::vector<StoredRecord> records(bytes.size() / kRecordSize);
@@ -140,7 +151,7 @@ Bytes LivePacket(const Bytes& bytes, const std::string& key) {
 
 void ReadLive(const Json& live, LiveScript& script) {
   if (!live.is_object()) Fail("live", "must be an object");
-  OnlyKnownKeys(live, "live", {"packets", "texts", "interval_ms", "repeat"});
+  OnlyKnownKeys(live, "live", {"packets", "texts", "interval_ms", "repeat", "zero_length_after_full"});
   if (live.contains("packets") && live.contains("texts")) Fail("live", "give packets or texts, not both");
   if (live.contains("packets")) {
     const Json& packets = Array(live["packets"], "live.packets");
@@ -163,6 +174,9 @@ void ReadLive(const Json& live, LiveScript& script) {
     script.intervalMs = static_cast<std::uint32_t>(Unsigned(live["interval_ms"], "live.interval_ms", 3'600'000));
   }
   if (live.contains("repeat")) script.repeat = Boolean(live["repeat"], "live.repeat");
+  if (live.contains("zero_length_after_full")) {
+    script.zeroLengthAfterFull = Boolean(live["zero_length_after_full"], "live.zero_length_after_full");
+  }
 }
 
 ReplyFault ReadFault(const Json& fault, const std::string& key) {
@@ -215,7 +229,7 @@ Scenario Read(const Json& root, const std::filesystem::path& folder) {
     s.records = std::move(list);
   }
   if (root.contains("records_file")) {
-    const std::filesystem::path file = String(root["records_file"], "records_file");
+    const std::filesystem::path file = PathOfUtf8(String(root["records_file"], "records_file"));
     s.records = RecordsFromFile(file.is_absolute() ? file : folder / file, "records_file");
   }
   if (root.contains("demo_records")) {
@@ -277,15 +291,15 @@ ScenarioResult LoadScenario(const std::filesystem::path& file) {
     case FileRead::Done:
       return ParseScenario(text, file.parent_path());
     case FileRead::NotAFile:
-      return {std::nullopt, "scenario: " + file.string() + " is not a file"};
+      return {std::nullopt, "scenario: " + Utf8OfPath(file) + " is not a file"};
     case FileRead::TooLarge:
-      return {std::nullopt, "scenario: " + file.string() + " is larger than " +
+      return {std::nullopt, "scenario: " + Utf8OfPath(file) + " is larger than " +
                                 std::to_string(kMaxScenarioBytes / (1024 * 1024)) + " MiB"};
     case FileRead::CannotOpen:
     case FileRead::ReadFailed:
       break;
   }
-  return {std::nullopt, "scenario: cannot read " + file.string()};
+  return {std::nullopt, "scenario: cannot read " + Utf8OfPath(file)};
 }
 
 std::shared_ptr<VirtualTerminal> MakeScenarioTerminal(const Scenario& s) {

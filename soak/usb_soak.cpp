@@ -4,9 +4,9 @@
 // table.
 //
 // - 100 unplug/replug cycles during downloads, and 100 during live runs:
-//   the terminal vanishes mid-action (a cut download ends at once, a live
-//   run's STOP still ends its reader in time), a new one is plugged in, and
-//   the next action on it works in full;
+//   the terminal vanishes mid-action (a cut download ends at once and says
+//   so; a live run's STOP still ends its reader in time), a new one is
+//   plugged in, and the next action on it works in full;
 // - a device that never answers a control request, ahead of the terminal
 //   on the bus: how long the device search then takes.
 #include <gtest/gtest.h>
@@ -98,16 +98,21 @@ TEST_F(UsbSoak, UnplugAndReplugDuringDownloads) {
       WaitForFrames(*terminal, after);
       bus.Unplug(device);
     });
-    const std::uint16_t cut = RunDownload(*host, buffer, cancel, sink);
+    const DownloadOutcome cut = RunDownload(*host, buffer, cancel, sink);
     unplugger.join();
-    ASSERT_LT(cut, kRecords) << "cycle " << i << ": the download outlived the unplugging";
+    ASSERT_LT(cut.recordCount, kRecords) << "cycle " << i << ": the download outlived the unplugging";
+    // Reported as a link failure, never taken for the end of the records.
+    ASSERT_NE(cut.failure, nullptr) << "cycle " << i;
+    ASSERT_EQ(sink.messages, 1) << "cycle " << i;
 
     // Plugged in again: the next download reads every record.
     terminal = NewTerminal();
     device = Plug(terminal);
     DownloadBuffer full;
     QuietSink fullSink;
-    ASSERT_EQ(RunDownload(*host, full, cancel, fullSink), kRecords) << "cycle " << i;
+    const DownloadOutcome next = RunDownload(*host, full, cancel, fullSink);
+    ASSERT_EQ(next.recordCount, kRecords) << "cycle " << i;
+    ASSERT_EQ(next.failure, nullptr) << "cycle " << i;
     ASSERT_EQ(fullSink.messages, 0) << "cycle " << i;
     ASSERT_EQ(full.records[kRecords - 1], terminal->Records()[kRecords - 1]) << "cycle " << i;
     if (i == warmAt) warm = Measure();

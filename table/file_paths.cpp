@@ -15,4 +15,8 @@ bool PathExists(const std::filesystem::path& path) {
   return !error && std::filesystem::exists(status);
 }
 
+bool NameHoldsWildcard(const std::filesystem::path& path) {
+  return path.filename().native().find_first_of("*?") != std::filesystem::path::string_type::npos;
+}
+
 }  // namespace dz

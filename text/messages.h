@@ -26,6 +26,10 @@ inline constexpr Message kCommandFailed{"デバイスとの通信に失敗しま
 inline constexpr std::string_view kDownloadedFormat = "%d件取得しました。";
 inline constexpr std::string_view kDownloadedCaption = "USB通信";
 inline constexpr std::string_view kDownloadingStatus = "データ取得中";
+// After the count message, when the terminal holds more records than were
+// taken: the terminal's count, then the number taken. Information icon.
+inline constexpr std::string_view kMoreThanTakenFormat = "端末の蓄積データは%d件です。\r\n先頭の%d件を取得しました。";
+inline constexpr std::string_view kMoreThanTakenCaption = "USB通信";
 
 // The CSV export.
 inline constexpr Message kNothingToSave{"蓄積データがありません。", "データ保存", MessageIcon::Information};
@@ -48,6 +52,11 @@ inline constexpr Message kLowerValue{"入力した下限値に誤りがありま
 
 // The clock page.
 inline constexpr Message kTimeInvalid{"入力した時刻に誤りがあります", "時刻設定", MessageIcon::Information};  // T1
+
+// The data page asks before "端末データクリア" erases every record: Yes and
+// No, No the default.
+inline constexpr Message kEraseQuestion{"端末の蓄積データを全て削除します。\r\nよろしいですか?", "端末データクリア",
+                                        MessageIcon::Warning};
 
 // The data page: a typed terminal number that is not one of the box's
 // items is refused, so that no typing can send 255 by accident.

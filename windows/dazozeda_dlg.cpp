@@ -14,6 +14,7 @@
 #include "ui/dialog_key_filter.h"
 #include "ui/program_icon.h"
 #include "ui/system_menu.h"
+#include "ui/window_memory.h"
 #include "windows/about_dlg.h"
 #include "windows/advance_dlg.h"
 #include "windows/kavo_dlg.h"
@@ -45,6 +46,9 @@ CDazozedaDlg::CDazozedaDlg(const ui::WindowContext& context, QWidget* parent)
 
   ui::DialogKeyFilter::Install(*this);
   OnInitDialog();
+  // The size, place and column widths the person left last time.
+  ui::RememberSizeAndPlace(context_.settings, *this);
+  ui::RememberColumnWidths(context_.settings, *recordTable_);
 }
 
 void CDazozedaDlg::OnInitDialog() {
@@ -88,9 +92,18 @@ bool CDazozedaDlg::FillRecordTable(std::span<const StoredRecord> records, std::u
 void CDazozedaDlg::OnDownload() {
   CAdvanceDlg progress(context_, this);
   progress.exec();
+  const DownloadOutcome& outcome = progress.outcome();
   context_.prompts.ShowMessage(
       this, {ui::FromUtf8(DownloadedMessage(progress.recordCount())),
              ui::FromUtf8(messages::kDownloadedCaption), MessageIcon::None, ui::PromptButtons::Ok});
+  if (outcome.moreThanTaken) {
+    context_.prompts.ShowMessage(
+        this, {ui::FromUtf8(MoreThanTakenMessage(outcome.reportedCount, progress.recordCount())),
+               ui::FromUtf8(messages::kMoreThanTakenCaption), MessageIcon::Information, ui::PromptButtons::Ok});
+  }
+  // A download that failed before it read anything leaves the rows of the
+  // last one: they are still the terminal's records as far as anyone knows.
+  if (outcome.failure != nullptr && progress.recordCount() == 0) return;
   // Only now, after the count has been seen.
   FillRecordTable(progress.records(), progress.recordCount());
 }

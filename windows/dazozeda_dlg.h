@@ -1,5 +1,6 @@
 // The main window: the record table of the last download and the program's
-// commands. It ends the program when it closes.
+// commands. It ends the program when it closes. Made larger, the table
+// takes the room; its size, place and column widths are kept between runs.
 //
 // The commands of later windows (CSV export, live monitor, options) each
 // have one handler below; each is empty until its window is built.

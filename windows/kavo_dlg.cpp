@@ -16,8 +16,10 @@
 #include "live/live_rows.h"
 #include "res/dialog_134_live_monitor.h"
 #include "ui/csv_export.h"
+#include "ui/newest_row_follower.h"
 #include "ui/text_table_model.h"
 #include "ui/window_handoff_pump.h"
+#include "ui/window_memory.h"
 #include "windows/parked_live_readers.h"
 
 namespace dz {
@@ -62,6 +64,9 @@ CKavoDlg::CKavoDlg(const ui::WindowContext& context, QWidget* parent)
           &CKavoDlg::OnCsvExport);
   connect(basisGroup_, &QButtonGroup::idClicked, this, &CKavoDlg::OnBasis);
   OnInitDialog();
+  // The newest row stays in sight while the person reads at the bottom.
+  new ui::NewestRowFollower(*liveList_);
+  ui::RememberSizeAndPlace(context_.settings, *this);
 }
 
 CKavoDlg::~CKavoDlg() {

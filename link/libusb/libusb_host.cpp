@@ -159,22 +159,15 @@ class LibusbInterface final : public UsbInterface {
                           std::uint32_t timeoutMs) override {
     const PipeInformation* pipe = Pipe(pipeId);
     if (!pipe || !(pipeId & 0x80) || buffer.size() > static_cast<std::size_t>(INT32_MAX)) {
-      return {true, 0};
+      return {PipeReadEnd::Failed, 0};
     }
     // libusb reads a time-out of 0 as "none"; ours means "do not wait".
     const unsigned timeout = std::max<std::uint32_t>(timeoutMs, 1);
     const Outcome outcome = Transfer(*pipe, buffer.data(), static_cast<int>(buffer.size()), timeout);
-    if (outcome.submitError != 0) return {true, 0};
-    switch (outcome.status) {
-      case LIBUSB_TRANSFER_COMPLETED:
-        return {true, static_cast<std::uint32_t>(std::clamp<int>(outcome.actual, 0,
-                                                                 static_cast<int>(buffer.size())))};
-      case LIBUSB_TRANSFER_TIMED_OUT:
-      case LIBUSB_TRANSFER_CANCELLED:
-        return {false, 0};  // nothing of a cancelled transfer counts
-      default:
-        return {true, 0};
-    }
+    const PipeReadEnd end = ReadEndOfTransfer(outcome.submitError, outcome.status, outcome.actual);
+    if (end != PipeReadEnd::Data) return {end, 0};  // nothing of a cancelled transfer counts
+    return {end, static_cast<std::uint32_t>(
+                     std::clamp<int>(outcome.actual, 0, static_cast<int>(buffer.size())))};
   }
 
   void AbortPipe(std::uint8_t pipeId) override {

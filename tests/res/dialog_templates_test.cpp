@@ -104,6 +104,44 @@ TEST(DialogTemplates, StylesAreThoseOfTheirWindows) {
   }
 }
 
+TEST(DialogTemplates, TheMainWindowAndTheLiveMonitorResizeTheOthersKeepTheirSize) {
+  for (const DialogTemplate* dialog : DialogTemplates()) {
+    const bool resizable = dialog->id == main_window::kId || dialog->id == live_monitor::kId;
+    EXPECT_EQ(dialog->resizable, resizable) << dialog->id;
+  }
+}
+
+// In a larger window, a control that grows across must not run into one
+// beside it: everything to its right in the same rows moves right with the
+// edge, and likewise downwards.
+TEST(DialogTemplates, WhatLiesBeyondAGrowingControlMovesAway) {
+  namespace ca = control_anchor;
+  const auto grows = [](const ControlTemplate& c, std::uint8_t nearEdge, std::uint8_t farEdge) {
+    return (c.anchor & nearEdge) != 0 && (c.anchor & farEdge) != 0;
+  };
+  const auto moves = [](const ControlTemplate& c, std::uint8_t nearEdge, std::uint8_t farEdge) {
+    return (c.anchor & nearEdge) == 0 && (c.anchor & farEdge) != 0;
+  };
+  for (const DialogTemplate* dialog : DialogTemplates()) {
+    if (!dialog->resizable) continue;
+    int growing = 0;
+    for (const ControlTemplate& a : dialog->controls) {
+      if (grows(a, ca::kLeft, ca::kRight) || grows(a, ca::kTop, ca::kBottom)) ++growing;
+      for (const ControlTemplate& b : dialog->controls) {
+        const bool sameRows = a.y < b.y + ShownHeight(b) && b.y < a.y + ShownHeight(a);
+        const bool sameColumns = a.x < b.x + b.width && b.x < a.x + a.width;
+        if (grows(a, ca::kLeft, ca::kRight) && sameRows && b.x >= a.x + a.width) {
+          EXPECT_TRUE(moves(b, ca::kLeft, ca::kRight)) << dialog->id << ": \"" << b.text << "\" (" << b.id << ")";
+        }
+        if (grows(a, ca::kTop, ca::kBottom) && sameColumns && b.y >= a.y + ShownHeight(a)) {
+          EXPECT_TRUE(moves(b, ca::kTop, ca::kBottom)) << dialog->id << ": \"" << b.text << "\" (" << b.id << ")";
+        }
+      }
+    }
+    EXPECT_EQ(growing, 1) << dialog->id << ": its list takes the room";
+  }
+}
+
 TEST(MainMenu, HoldsItsFourCommandsInOrder) {
   std::vector<int> ids;
   for (const MenuPopup& popup : kMainMenu.popups) {

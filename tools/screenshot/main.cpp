@@ -1,9 +1,11 @@
 // Grabs the program's windows as a user sees them, without a display: the
 // real main window on the demo virtual terminal and the real message boxes,
-// driven by a timer that plays the user.
+// driven by a timer that plays the user. The main window and the live
+// monitor are grabbed at their size and made larger.
 #include <QAction>
 #include <QLineEdit>
 #include <QApplication>
+#include <QSize>
 #include <QDir>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
   dz::ui::QtPrompts prompts;
   dz::CDazozedaDlg mainWindow({host, prompts});
 
-  enum class Step { Download, Progress, CountBox, Table, About, Options, Kavo, LiveRows, Done };
+  enum class Step { Download, Progress, CountBox, Table, About, Options, Kavo, LiveRows, LiveRowsEnlarged, Done };
   Step step = Step::Download;
   bool ok = true;
   QTimer user;
@@ -88,14 +90,22 @@ int main(int argc, char** argv) {
           step = Step::Table;
         }
         return;
-      case Step::Table:
+      case Step::Table: {
         if (modal != &mainWindow || mainWindow.recordTableModel().RowCount() == 0) return;
         mainWindow.recordTable()->selectRow(2);
         ok &= Save(mainWindow, dir, "main-window.png");
+        // Made larger: every column in sight, the buttons and the copyright
+        // line at their corners.
+        const QSize opened = mainWindow.size();
+        mainWindow.resize(opened + QSize(300, 200));
+        QApplication::processEvents();
+        ok &= Save(mainWindow, dir, "main-window-enlarged.png");
+        mainWindow.resize(opened);
         step = Step::About;
         QTimer::singleShot(0, mainWindow.form().MenuCommand(dz::res::main_menu::kVersion),
                            &QAction::trigger);
         return;
+      }
       case Step::About:
         if (auto* about = qobject_cast<dz::CAboutDlg*>(modal)) {
           ok &= Save(*about, dir, "version-box.png");
@@ -137,8 +147,20 @@ int main(int argc, char** argv) {
           }
           if (kavo->listModel().rows().size() < 14) return;
           kavo->listModel().ShowPendingRows();
-          kavo->liveList()->selectRow(2);
+          // A row in sight selected; the list follows the newest.
+          kavo->liveList()->selectRow(kavo->liveList()->model()->rowCount() - 3);
           ok &= Save(*kavo, dir, "live-monitor.png");
+          // Made larger while the rows keep coming: the list follows the newest.
+          kavo->resize(kavo->size() + QSize(220, 160));
+          step = Step::LiveRowsEnlarged;
+        }
+        return;
+      case Step::LiveRowsEnlarged:
+        if (auto* kavo = qobject_cast<dz::CKavoDlg*>(modal)) {
+          namespace lm = dz::res::live_monitor;
+          if (kavo->listModel().rows().size() < 40) return;
+          kavo->listModel().ShowPendingRows();
+          ok &= Save(*kavo, dir, "live-monitor-enlarged.png");
           kavo->form().ControlAs<QPushButton>(lm::kStop)->click();
           kavo->accept();
           step = Step::Done;

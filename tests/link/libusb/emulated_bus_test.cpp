@@ -355,6 +355,34 @@ TEST_F(EmulatedBusTest, LiveReportsOfTheTerminalArrive) {
   }
 }
 
+TEST_F(EmulatedBusTest, AReadTellsHowItEnded) {
+  const int device = bus.Plug(terminal);
+  TerminalConnection connection(Host());
+  ASSERT_TRUE(connection.Open());
+  std::array<std::uint8_t, 64> destination{};
+  std::uint32_t received = 0;
+
+  // A report that fills the packet, then the zero-length transfer that ends it.
+  bus.QueueTransfer(device, Bytes(64, '7'));
+  bus.QueueTransfer(device, Bytes());
+  EXPECT_EQ(connection.TimedRead(destination, 64, 1000, received), 0);
+  EXPECT_EQ(received, 64u);
+  EXPECT_EQ(connection.LastReadEnd(), PipeReadEnd::Data);
+  auto start = Clock::now();
+  EXPECT_EQ(connection.TimedRead(destination, 64, 1000, received), -1);
+  EXPECT_EQ(connection.LastReadEnd(), PipeReadEnd::Empty);
+  EXPECT_LT(Since(start), milliseconds(900)) << "it completed at once";
+
+  EXPECT_EQ(connection.TimedRead(destination, 64, 30, received), -1);
+  EXPECT_EQ(connection.LastReadEnd(), PipeReadEnd::TimedOut);
+
+  bus.Unplug(device);
+  start = Clock::now();
+  EXPECT_EQ(connection.TimedRead(destination, 64, 1000, received), -1);
+  EXPECT_EQ(connection.LastReadEnd(), PipeReadEnd::DeviceGone);
+  EXPECT_LT(Since(start), milliseconds(900)) << "it failed at once";
+}
+
 TEST_F(EmulatedBusTest, TransferQueuedBeforeOpenIsDrained) {
   const int device = bus.Plug(terminal);
   bus.QueueTransfer(device, Bytes(37, 0x55));

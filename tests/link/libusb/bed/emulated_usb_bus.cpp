@@ -384,7 +384,7 @@ class EmulatedDevice {
           now >= session.nextLiveAt) {
         const auto interval = std::chrono::milliseconds(terminal_->LiveIntervalMs());
         session.nextLiveAt = std::max(session.nextLiveAt + interval, now);
-        if (auto packet = terminal_->NextLivePacket()) inQueue_.push_back({std::move(*packet), now});
+        for (Bytes& transfer : terminal_->NextLiveTransfers()) inQueue_.push_back({std::move(transfer), now});
       }
       if (inQueue_.empty() || inQueue_.front().readyAt > now) return;
       Bytes data = std::move(inQueue_.front().data);
