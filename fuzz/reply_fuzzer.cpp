@@ -51,13 +51,20 @@ class ScriptedInterface : public dz::UsbInterface {
     return s_.lastWriteError;
   }
   dz::PipeReadResult ReadPipe(std::uint8_t, std::span<std::uint8_t> buffer, std::uint32_t) override {
-    // A backend may claim more than it was asked (the connection trusts no count).
-    const std::uint32_t claimed = s_.in.ConsumeIntegralInRange<std::uint32_t>(0, 80);
-    const std::vector<std::uint8_t> bytes = s_.in.ConsumeBytes<std::uint8_t>(std::min<std::size_t>(claimed, buffer.size()));
-    std::copy(bytes.begin(), bytes.end(), buffer.begin());
-    const auto delivered = std::min<std::size_t>(claimed, buffer.size());
-    s_.lastReply.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(delivered));
-    return {true, claimed};
+    // Mostly data; else any other way a read ends, with no bytes.
+    const auto end = s_.in.ConsumeIntegralInRange<int>(0, 7);
+    if (end > 5 || end == static_cast<int>(dz::PipeReadEnd::Data)) {
+      // A backend may claim more than it was asked (the connection trusts no count).
+      const std::uint32_t claimed = s_.in.ConsumeIntegralInRange<std::uint32_t>(0, 80);
+      const std::vector<std::uint8_t> bytes =
+          s_.in.ConsumeBytes<std::uint8_t>(std::min<std::size_t>(claimed, buffer.size()));
+      std::copy(bytes.begin(), bytes.end(), buffer.begin());
+      const auto delivered = std::min<std::size_t>(claimed, buffer.size());
+      s_.lastReply.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(delivered));
+      return {dz::PipeReadEnd::Data, claimed};
+    }
+    s_.lastReply.clear();
+    return {static_cast<dz::PipeReadEnd>(end), 0};
   }
   void AbortPipe(std::uint8_t) override {}
   void ResetPipe(std::uint8_t) override {}
