@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/bytes.h"
+#include "text/cp932_table.h"
 
 namespace dz {
 namespace {
@@ -107,6 +108,22 @@ TEST(Cp932, TagCharactersBecomeOneQuestionMarkEach) {
   EXPECT_EQ(Utf8ToCp932(Utf8Of(0xDFFFF) + Utf8Of(0xE0080)), "??");
   EXPECT_EQ(HexOf(Utf8ToCp932("\xe3\x81" + Utf8Of(0xE007F) + "判" + Utf8Of(0xE0020))), "3F 3F 3F 94 BB 3F");
   EXPECT_EQ(HexOf(Utf8ToCp932("\xf3\xa0\x80" "1")), "3F 3F 3F 31");  // a tag character cut short
+}
+
+// Every code the conversion writes is one the code page defines, and reads
+// back as the character it was written for: the four private-use
+// characters U+F8F0..U+F8F3, which the platform's conversion writes as the
+// single bytes A0, FD, FE and FF that it does not read back, are '?' like
+// any other character the code page lacks.
+TEST(Cp932, EveryCodeWrittenReadsBackAsItsCharacter) {
+  for (std::size_t i = 0; i < cp932::kEncodeCount; ++i) {
+    const cp932::CodeOf entry = cp932::kEncode[i];
+    const std::string character = Utf8Of(entry.character);
+    const std::string code = Utf8ToCp932(character);
+    EXPECT_EQ(Cp932ToUtf8(code), character) << std::hex << "U+" << entry.character << " -> " << HexOf(code);
+  }
+  EXPECT_EQ(HexOf(Utf8ToCp932("1\xef\xa3\xb0\xef\xa3\xb1\xef\xa3\xb2\xef\xa3\xb3" "2")), "31 3F 3F 3F 3F 32");
+  EXPECT_EQ(HexOf(Utf8ToCp932(Cp932ToUtf8("\xa0\xfd\xfe\xff"))), "3F 3F 3F 3F");
 }
 
 TEST(Cp932, TerminalBytesShowAsUtf8) {

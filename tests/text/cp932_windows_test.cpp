@@ -20,7 +20,8 @@ std::string Utf8Of(wchar_t c) {
 }
 
 // The platform's bytes for one character, exact mappings only ("?" when it
-// has none), as the tables were made.
+// has none, or bytes that do not read back as the character), as the
+// tables were made.
 std::string PlatformCp932(const std::wstring& text) {
   std::string out;
   for (wchar_t c : text) {
@@ -28,7 +29,10 @@ std::string PlatformCp932(const std::wstring& text) {
     BOOL usedDefault = FALSE;
     const int n = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, &c, 1, bytes, sizeof bytes, nullptr,
                                       &usedDefault);
-    out += usedDefault || n <= 0 ? std::string("?") : std::string(bytes, n);
+    wchar_t back[4] = {};
+    const bool readsBack = n > 0 && MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes, n, back, 4) == 1 &&
+                           back[0] == c;
+    out += usedDefault || !readsBack ? std::string("?") : std::string(bytes, n);
   }
   return out;
 }

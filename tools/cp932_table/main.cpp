@@ -9,7 +9,9 @@
 //
 // Only exact mappings count: a character that code page 932 holds only as
 // a "best fit" (a look-alike) is left out, as is every byte sequence that
-// the code page does not define.
+// the code page does not define, and a character whose bytes do not read
+// back as it (U+F8F0..U+F8F3 are written as A0, FD, FE and FF, bytes the
+// code page does not define).
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -93,6 +95,9 @@ int main() {
     if (c >= 0xD800 && c <= 0xDFFF) continue;  // halves of a pair are no characters
     std::uint16_t code = 0;
     if (!Encode(static_cast<wchar_t>(c), code)) continue;
+    const char bytes[2] = {static_cast<char>(code > 0xFF ? code >> 8 : code), static_cast<char>(code & 0xFF)};
+    std::uint16_t back = 0;
+    if (!Decode(bytes, code > 0xFF ? 2 : 1, back) || back != c) continue;
     encode.push_back(static_cast<std::uint16_t>(c));
     encode.push_back(code);
   }
