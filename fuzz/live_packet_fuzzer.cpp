@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dz::LiveGrade expected = dz::LiveGrade::Good;
   if (upper == 0 && lower == 0) expected = dz::LiveGrade::None;       // no limits: no grading
   else if (value == dz::kNoLiveValue) expected = dz::LiveGrade::None;  // no number in the field
-  else if (value < lower) expected = dz::LiveGrade::Low;
-  else if (value > upper) expected = dz::LiveGrade::High;
+  else if (lower != 0 && value < lower) expected = dz::LiveGrade::Low;   // a limit of 0 is not set
+  else if (upper != 0 && value > upper) expected = dz::LiveGrade::High;
   const dz::LiveGrade grade = dz::GradeLivePacket(packet, basis, upper, lower);
   DZ_PROPERTY(grade == expected, dz::fuzz::Hex(std::string(first.begin(), first.end())));
   const std::string_view text = dz::GradeText(grade);

@@ -1,5 +1,6 @@
 // The options pages' checks and the live monitor's limits on any typed
-// texts: nothing out of range is ever accepted, the checks stop at the
+// texts: nothing out of range (or, on the clock page, outside the calendar)
+// is ever accepted, the checks stop at the
 // first failure in their documented order, and what would be sent is the
 // typed text's bytes.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -30,6 +31,23 @@ bool ValueFits(const std::string& utf8) {
   const dz::Tenths t = dz::ParseTenths(dz::Utf8ToCp932(utf8));
   return t.read && t.value >= 0 && t.value <= 99999;
 }
+// The judgement page's limits are stricter: the whole text is digits with
+// at most one decimal point (at least one digit), and then as above.
+bool JudgeValueFits(const std::string& utf8) {
+  int digits = 0, points = 0;
+  for (const char c : dz::Utf8ToCp932(utf8)) {
+    if (c >= '0' && c <= '9') ++digits;
+    else if (c == '.') ++points;
+    else return false;
+  }
+  return digits > 0 && points <= 1 && ValueFits(utf8);
+}
+
+// The days of a month in a year of 2000..2099 (every fourth a leap year).
+int DaysIn(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && year % 4 == 0 ? 29 : kDays[month - 1];
+}
 
 dz::LimitField FieldOf(const std::string& utf8) {
   dz::LimitField field{};
@@ -49,8 +67,8 @@ void CheckJudgement(FuzzedDataProvider& in) {
   if (mode != dz::JudgeMode::None) {
     if (upper.empty() || !LengthFits(upper)) expected = &messages::kUpperLength;
     else if (lower.empty() || !LengthFits(lower)) expected = &messages::kLowerLength;
-    else if (!ValueFits(upper)) expected = &messages::kUpperValue;
-    else if (!ValueFits(lower)) expected = &messages::kLowerValue;
+    else if (!JudgeValueFits(upper)) expected = &messages::kUpperValue;
+    else if (!JudgeValueFits(lower)) expected = &messages::kLowerValue;
   }
   DZ_PROPERTY(check.error == expected, "upper " + dz::fuzz::Hex(upper) + ", lower " + dz::fuzz::Hex(lower));
   if (check.error) return;
@@ -104,7 +122,7 @@ void CheckClock(FuzzedDataProvider& in) {
   const dz::SystemTime fields{field(0, 2000), field(1, 0), 0, field(2, 0), field(3, 0), field(4, 0), field(5, 0), 0};
   const bool inRange = fields.year >= 2000 && fields.year <= 2099 && fields.month >= 1 && fields.month <= 12 &&
                        fields.day >= 1 && fields.day <= 31 && fields.hour <= 23 && fields.minute <= 59 &&
-                       fields.second <= 59;
+                       fields.second <= 59 && fields.day <= DaysIn(fields.year, fields.month);
   DZ_PROPERTY((check.error == nullptr) == inRange, "clock range");
   if (check.error == nullptr) DZ_PROPERTY(check.time == fields, "the time sent is not the one typed");
 }
