@@ -121,8 +121,9 @@ constexpr std::size_t kBlock = std::size_t{1} << 20;  // the writer's block
 // How long the first row's cell is: none, or so that what follows it meets
 // the end of the first or second block, or larger than a block.
 std::string PadCell(FuzzedDataProvider& in) {
+  // Mostly none: a padded save costs a thousand plain ones.
   const auto near = in.ConsumeIntegralInRange<std::size_t>(0, 600);
-  switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+  switch (in.ConsumeIntegralInRange<int>(0, 15)) {
     case 1: return std::string(kBlock - near, 'p');
     case 2: return std::string(kBlock + near, 'p');
     case 3: return std::string(2 * kBlock - near, 'p');
