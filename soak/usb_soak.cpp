@@ -121,7 +121,7 @@ TEST_F(UsbSoak, UnplugAndReplugDuringDownloads) {
   const ProcessFigures end = Measure();
   std::printf("soak: %ld unplug/replug cycles during downloads in %.1f s\n", cycles,
               std::chrono::duration<double>(Clock::now() - start).count());
-  EXPECT_EQ(end.openFiles, warm.openFiles);
+  EXPECT_LE(end.openFiles, warm.openFiles + 1);  // as in the live cycles below
   EXPECT_EQ(end.threads, warm.threads);
 }
 
@@ -179,7 +179,9 @@ TEST_F(UsbSoak, UnplugAndReplugDuringLiveRuns) {
   const ProcessFigures end = Measure();
   std::printf("soak: %ld unplug/replug cycles during live runs in %.1f s\n", cycles,
               std::chrono::duration<double>(Clock::now() - start).count());
-  EXPECT_EQ(end.openFiles, warm.openFiles);
+  // One descriptor more at some cycle is the libraries' (opened once, at a
+  // cycle that varies); a leak would add one or more every cycle.
+  EXPECT_LE(end.openFiles, warm.openFiles + 1);
   EXPECT_EQ(end.threads, warm.threads);
 }
 

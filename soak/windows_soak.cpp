@@ -152,26 +152,31 @@ TEST(WindowsSoak, AThousandStartStopCycles) {
   const long cycles = CountFromEnvironment("DZ_SOAK_CYCLES", 1000);
   LiveWindow window({.enabled = true, .packets = {Packet("12.3456.78")}, .intervalMs = 1, .repeat = true});
   ProcessFigures warm;
+  long listed = 0;  // rows over all cycles
   const long warmAt = std::min(10L, cycles);
   const auto start = Clock::now();
   for (long i = 1; i <= cycles; ++i) {
-    const std::size_t before = window.Rows();
+    // START empties the list: each cycle lists its own packets.
     window.Click(lm::kStart);
-    ASSERT_TRUE(RunEventsUntil([&] { return window.Rows() > before; }, std::chrono::seconds(10)))
-        << "no packet in cycle " << i;
+    ASSERT_TRUE(RunEventsUntil([&] { return window.Rows() > 0; }, std::chrono::seconds(10)))
+        << "no packet in cycle " << i << "; messages " << window.prompts.messages().size() << ", readers parked "
+        << ParkedLiveReaders().size() << ", frames " << window.terminal->FramesHandled();
     window.Click(lm::kStop);
+    listed += static_cast<long>(window.Rows());
     ASSERT_TRUE(window.dialog->form().ControlAs<QPushButton>(lm::kStart)->isEnabled()) << "cycle " << i;
     if (i == warmAt) warm = MeasureProcess();
     if (i == 10 || i % 100 == 0) PrintFigures("START/STOP cycles", i, MeasureProcess());
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const ProcessFigures end = MeasureProcess();
-  std::printf("soak: %ld START/STOP cycles in %.1f s, %zu rows listed; readers parked: %zu\n", cycles, seconds,
-              window.Rows(), ParkedLiveReaders().size());
+  std::printf("soak: %ld START/STOP cycles in %.1f s, %ld rows listed; readers parked: %zu\n", cycles, seconds,
+              listed, ParkedLiveReaders().size());
   EXPECT_EQ(window.host.OpenFiles(), 0);
   EXPECT_EQ(ParkedLiveReaders().size(), 0u);
-  EXPECT_EQ(end.openFiles, warm.openFiles);
-  EXPECT_EQ(end.threads, warm.threads);
+  // Never more than after the first cycles (fewer once Qt's idle pool
+  // threads have expired, with their descriptors).
+  EXPECT_LE(end.openFiles, warm.openFiles);
+  EXPECT_LE(end.threads, warm.threads);
   EXPECT_EQ(window.prompts.messages().size(), 0u);
 }
 
