@@ -32,7 +32,7 @@ int CDazozedaApp::Run(int argc, char** argv) {
       std::fputs(UsageText().c_str(), stdout);
       return 0;
     case StartOptions::Action::ShowVersion:
-      std::printf("%s\n", VersionText().c_str());
+      std::fputs(VersionText().c_str(), stdout);
       return 0;
     case StartOptions::Action::Fail:
       std::fprintf(stderr, "dazozeda: %s\n\n%s", options.error.c_str(), UsageText().c_str());
