@@ -22,6 +22,8 @@ void CDazozedaApp::InitInstance(QApplication& application) {
   QApplication::setWindowIcon(ui::ProgramIcon());
   QApplication::setApplicationName(QStringLiteral("Dazozeda"));
   QApplication::setApplicationVersion(QStringLiteral(DZ_VERSION_TEXT));
+  // The desktop finds the menu entry, and with it the icon, by this name.
+  QApplication::setDesktopFileName(QStringLiteral(DZ_APP_ID));
 }
 
 int CDazozedaApp::Run(int argc, char** argv) {
