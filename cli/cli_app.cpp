@@ -10,6 +10,7 @@
 #include "res/copyright.h"
 #include "res/program_version.h"
 #include "sim/terminal_choice.h"
+#include "table/file_paths.h"
 
 namespace dz::cli {
 namespace {
@@ -49,7 +50,7 @@ constexpr Command kCommands[] = {
 
 // One frame per line, upper-case hexadecimal bytes separated by single spaces.
 bool WriteFrameLog(const std::string& path, const VirtualTerminal* terminal) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  std::ofstream file(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
   if (!file) return false;
   static constexpr char kHex[] = "0123456789ABCDEF";
   if (terminal) {

@@ -1,7 +1,7 @@
 // The platform layer under TerminalConnection.
 //
 // TerminalConnection is written once against this small interface. Each
-// backend (the in-process virtual terminal, libusb) maps these calls
+// backend (the in-process virtual terminal, libusb, WinUSB) maps these calls
 // onto its own platform. The shape follows what the connection needs: find
 // the first device interface of a class, open its device file, initialise
 // the USB interface on it, query speed, settings and pipes, write a pipe,

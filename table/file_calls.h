@@ -2,6 +2,7 @@
 // can make any one of them fail, and a Windows build can give its own.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -9,7 +10,8 @@ namespace dz {
 
 class FileCalls {
  public:
-  using Handle = int;  // an open file; kNoHandle for none
+  // An open file (a descriptor, or a Windows handle); kNoHandle for none.
+  using Handle = std::intptr_t;
   static constexpr Handle kNoHandle = -1;
 
   virtual ~FileCalls() = default;
@@ -31,7 +33,8 @@ class FileCalls {
   virtual void Remove(const std::filesystem::path& file) = 0;
 };
 
-// The platform's calls (POSIX here).
+// The platform's calls: file_calls_posix.cpp, or file_calls_windows.cpp
+// (paths in UTF-16, FlushFileBuffers, MoveFileExW).
 class SystemFileCalls : public FileCalls {
  public:
   bool MayCreateOrReplace(const std::filesystem::path& path) override;

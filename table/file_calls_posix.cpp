@@ -34,7 +34,7 @@ FileCalls::Handle SystemFileCalls::CreateNew(const std::filesystem::path& file,
 
 bool SystemFileCalls::Write(Handle file, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(file, bytes.data(), bytes.size());
+    const ssize_t n = ::write(static_cast<int>(file), bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -42,9 +42,9 @@ bool SystemFileCalls::Write(Handle file, std::string_view bytes) {
   return true;
 }
 
-bool SystemFileCalls::Sync(Handle file) { return ::fsync(file) == 0; }
+bool SystemFileCalls::Sync(Handle file) { return ::fsync(static_cast<int>(file)) == 0; }
 
-bool SystemFileCalls::Close(Handle file) { return ::close(file) == 0; }
+bool SystemFileCalls::Close(Handle file) { return ::close(static_cast<int>(file)) == 0; }
 
 bool SystemFileCalls::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) return false;

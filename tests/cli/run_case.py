@@ -9,6 +9,9 @@ A case folder holds:
   expected.<file>   (optional) the exact bytes of an output file <file>
   anything else     inputs (scenario files, records files, existing outputs)
 The tool runs in a scratch copy of the folder, so files it writes land there.
+
+Usage: run_case.py [EMULATOR...] CLI CASE_FOLDER (the emulator, wine for a
+Windows build, comes before the tool when there is one).
 """
 import pathlib
 import shutil
@@ -18,12 +21,13 @@ import tempfile
 
 
 def main() -> int:
-    cli, case = pathlib.Path(sys.argv[1]).resolve(), pathlib.Path(sys.argv[2]).resolve()
+    *emulator, cli = sys.argv[1:-1]
+    cli, case = pathlib.Path(cli).resolve(), pathlib.Path(sys.argv[-1]).resolve()
     with tempfile.TemporaryDirectory() as scratch:
         work = pathlib.Path(scratch) / case.name
         shutil.copytree(case, work)
         words = (work / "args").read_text(encoding="utf-8").splitlines()
-        run = subprocess.run([str(cli), *words], cwd=work, capture_output=True, timeout=120)
+        run = subprocess.run([*emulator, str(cli), *words], cwd=work, capture_output=True, timeout=120)
         failures = []
         expected_exit = int((work / "expected.exit").read_text().strip())
         if run.returncode != expected_exit:

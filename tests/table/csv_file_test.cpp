@@ -5,7 +5,9 @@
 #include <array>
 #include <fstream>
 #include <sstream>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "records/record_columns.h"
 #include "records/stored_record.h"
@@ -117,10 +119,26 @@ class CsvWriterTest : public ::testing::Test {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     folder_ = fs::temp_directory_path() /
               ("dz-csv-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(folder_);
+    RemoveFolder();
     fs::create_directories(folder_);
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  void TearDown() override { RemoveFolder(); }
+
+  void RemoveFolder() const {
+    // Windows removes no read-only file: give them write access first.
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_, error)) {
+      fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, error);
+    }
+    fs::remove_all(folder_);
+  }
+
+  // Windows allows symbolic links only with a privilege, and wine not at all.
+  static bool MakeSymlink(const fs::path& to, const fs::path& link) {
+    std::error_code error;
+    fs::create_symlink(to, link, error);
+    return !error;
+  }
 
   // The names in the folder, to see that no temporary file stayed behind.
   std::vector<std::string> Names() const {
@@ -173,7 +191,9 @@ TEST_F(CsvWriterTest, APathThatCannotBeCreatedLeavesEverythingAsItWas) {
 }
 
 TEST_F(CsvWriterTest, AReadOnlyFileCannotBeCreated) {
+#ifndef _WIN32
   if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+#endif
   const fs::path target = folder_ / "locked.csv";
   WriteAll(target, kOldContent);
   fs::permissions(target, fs::perms::owner_read);
@@ -246,14 +266,18 @@ TEST_F(CsvWriterTest, APathWithJapaneseCharacters) {
   EXPECT_EQ(WriteCsvFile(target, kColumns, rows_), FileWriteStatus::Written);
   EXPECT_TRUE(PathExists(target));
   EXPECT_EQ(ReadAll(target), Expected(kColumns, rows_));
+#ifdef _WIN32
+  EXPECT_EQ(target.filename().wstring(), L"ライブ一覧.csv");  // UTF-16 on this platform
+#else
   EXPECT_EQ(target.filename().string(), "ライブ一覧.csv");  // UTF-8 bytes on this platform
+#endif
 }
 
 TEST_F(CsvWriterTest, ALinkIsWrittenThroughAndAFilesPermissionsStay) {
   const fs::path real = folder_ / "real.csv";
   WriteAll(real, kOldContent);
   fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  fs::create_symlink(real, folder_ / "link.csv");
+  if (!MakeSymlink(real, folder_ / "link.csv")) GTEST_SKIP() << "no symbolic links on this system";
   EXPECT_EQ(WriteCsvFile(folder_ / "link.csv", kColumns, rows_), FileWriteStatus::Written);
   EXPECT_TRUE(fs::is_symlink(folder_ / "link.csv"));
   EXPECT_EQ(ReadAll(real), Expected(kColumns, rows_));
@@ -265,14 +289,14 @@ TEST_F(CsvWriterTest, ALinkIsWrittenThroughAndAFilesPermissionsStay) {
 TEST_F(CsvWriterTest, PathExistsForFilesFoldersAndLinks) {
   WriteAll(folder_ / "file.csv", "");
   fs::create_directory(folder_ / "folder");
-  fs::create_symlink(folder_ / "gone", folder_ / "dangling");
+  const bool links = MakeSymlink(folder_ / "gone", folder_ / "dangling");
   const struct {
     fs::path path;
     bool exists;
   } cases[] = {
       {folder_ / "file.csv", true},
       {folder_ / "folder", true},
-      {folder_ / "dangling", true},
+      {folder_ / "dangling", links},  // a dangling link, where one can be made
       {folder_ / "missing.csv", false},
       {folder_ / "file.csv" / "below", false},
   };
