@@ -23,6 +23,8 @@ void CDazozedaApp::InitInstance(QApplication& application) {
   QApplication::setWindowIcon(ui::ProgramIcon());
   QApplication::setApplicationName(QStringLiteral("Dazozeda"));
   QApplication::setApplicationVersion(QStringLiteral(DZ_VERSION_TEXT));
+  // The desktop finds the menu entry, and with it the icon, by this name.
+  QApplication::setDesktopFileName(QStringLiteral(DZ_APP_ID));
 }
 
 int CDazozedaApp::Run(int argc, char** argv) {
@@ -35,7 +37,7 @@ int CDazozedaApp::Run(int argc, char** argv) {
       std::fputs(UsageText().c_str(), stdout);
       return 0;
     case StartOptions::Action::ShowVersion:
-      std::printf("%s\n", VersionText().c_str());
+      std::fputs(VersionText().c_str(), stdout);
       return 0;
     case StartOptions::Action::Run:
       break;

@@ -7,6 +7,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "res/copyright.h"
 #include "res/program_version.h"
 #include "sim/terminal_choice.h"
 #include "table/file_paths.h"
@@ -26,7 +27,10 @@ constexpr const char* kUsage =
     "       [--csv FILE] [--force]\n"
     "  --help | --version\n";
 
-constexpr const char* kVersion = "dazozeda-cli " DZ_VERSION_TEXT "\n";
+std::string VersionText() {
+  return "dazozeda-cli " DZ_VERSION_TEXT "\n" + std::string(res::kCopyrightLine) + "\n" +
+         std::string(res::kLicenseNotice);
+}
 
 using CommandFunction = int (*)(const CliContext&, const Words&);
 
@@ -85,7 +89,7 @@ int RunCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
     return kExitDone;
   }
   if (options.Has("version")) {
-    out << kVersion;
+    out << VersionText();
     return kExitDone;
   }
   if (options.positional.empty()) {

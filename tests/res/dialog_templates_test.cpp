@@ -164,5 +164,32 @@ TEST(ProgramIcon, IsARoundedTileWithSeeThroughCorners) {
   EXPECT_GT(colours.size(), 10u) << "a drawing, not a flat tile";
 }
 
+TEST(ProgramIcon, IsDrawnAtTheIconThemeSizes) {
+  for (int size : {16, 22, 48, 256}) {
+    SCOPED_TRACE(size);
+    const std::vector<std::uint8_t> rgba = DrawProgramIconRgba(size);
+    ASSERT_EQ(rgba.size(), static_cast<std::size_t>(size * size * 4));
+    auto alpha = [&](int x, int y) { return rgba[static_cast<std::size_t>((y * size + x) * 4 + 3)]; };
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(size - 1, size - 1), 0);
+    EXPECT_EQ(alpha(size / 2, size / 2), 255);
+    bool smoothed = false;
+    for (std::size_t i = 3; i < rgba.size(); i += 4) smoothed |= rgba[i] > 0 && rgba[i] < 255;
+    EXPECT_TRUE(smoothed) << "the rounded corners are smoothed";
+  }
+  // At its own size it is the window's icon with smoothed edges: every
+  // pixel the mask shows is drawn, every pixel it hides is at most partly.
+  const IconImage& icon = ProgramIcon();
+  const std::vector<std::uint8_t> rgba = DrawProgramIconRgba(kProgramIconSize);
+  for (std::size_t i = 0; i < icon.opaque.size(); ++i) {
+    if (icon.opaque[i]) {
+      EXPECT_GT(rgba[i * 4 + 3], 0) << i;
+    } else {
+      EXPECT_LT(rgba[i * 4 + 3], 255) << i;
+    }
+  }
+  EXPECT_EQ(DrawProgramIconRgba(0).size(), 4u) << "sizes are kept from 1 to 1024";
+}
+
 }  // namespace
 }  // namespace dz::res
