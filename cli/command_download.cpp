@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "archive/download_archiving.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/csv_output.h"
@@ -29,6 +30,16 @@ class ReportingSink final : public DownloadSink {
   const Message* failure_ = nullptr;
 };
 
+// The records read, added to the archive as the main window adds them:
+// after the worker, before the count message. False when they could not be.
+bool ArchiveRecordsRead(const CliContext& context, std::span<const StoredRecord> records) {
+  const DownloadArchiving archiving = ArchiveDownload(context.archive, records);
+  if (!archiving.failed()) return true;
+  context.Report(messages::kNotArchived);
+  context.Report("archive: " + archiving.error->detail);
+  return false;
+}
+
 }  // namespace
 
 int DownloadCommand(const CliContext& context, const Words& words) {
@@ -43,6 +54,7 @@ int DownloadCommand(const CliContext& context, const Words& words) {
   auto buffer = std::make_unique<DownloadBuffer>();
   ReportingSink sink(context);
   const std::uint16_t count = dz::RunDownload(*context.host, *buffer, *context.interrupted, sink);
+  const bool archived = ArchiveRecordsRead(context, std::span<const StoredRecord>(buffer->records).first(count));
   context.Report(DownloadedMessage(count));
   if (sink.failure() == &messages::kConnectFailed) return kExitConnectFailed;
   if (sink.failure()) return kExitCommandFailed;
@@ -53,9 +65,11 @@ int DownloadCommand(const CliContext& context, const Words& words) {
   if (rows.empty()) {
     // As the windows' export does with an empty table: nothing is written.
     context.Report(messages::kNothingToSave);
-    return kExitDone;
+    return archived ? kExitDone : kExitArchive;
   }
-  return WriteCsvOutput(context, file, RecordColumns, RecordRowSource(rows));
+  const int written = WriteCsvOutput(context, file, RecordColumns, RecordRowSource(rows));
+  // The records are in the CSV, but a script must not take them for kept.
+  return written == kExitDone && !archived ? kExitArchive : written;
 }
 
 }  // namespace dz::cli
