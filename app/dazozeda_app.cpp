@@ -12,6 +12,7 @@
 #include "ui/japanese_translations.h"
 #include "ui/program_icon.h"
 #include "ui/qt_prompts.h"
+#include "windows/archive_settings.h"
 #include "windows/dazozeda_dlg.h"
 
 namespace dz {
@@ -53,7 +54,8 @@ int CDazozedaApp::Run(int argc, char** argv) {
   InitInstance(application);
 
   ui::QtPrompts prompts;
-  CDazozedaDlg mainWindow({*terminal.host, prompts});
+  SettingsArchiveLocationStore archive;
+  CDazozedaDlg mainWindow({*terminal.host, prompts, &archive});
   mainWindow.exec();
   return 0;
 }
