@@ -140,6 +140,24 @@ void BM_MonthSearchFirstPage1M(benchmark::State& state) {
   state.counters["found"] = static_cast<double>(found);
 }
 
+// What the history window does when it opens on that archive: count all
+// 1,000,000 records and read the first page.
+void BM_OpenAllFirstPage1M(benchmark::State& state) {
+  auto archive = OpenOrDie(MillionArchive(), state);
+  if (!archive) return;
+  std::uint64_t found = 0;
+  for (auto _ : state) {
+    auto pages = RecordPages::Search(*archive, {});
+    if (!pages.ok()) {
+      state.SkipWithError("the search failed");
+      break;
+    }
+    found = pages.value().size();
+    benchmark::DoNotOptimize(pages.value().At(0));
+  }
+  state.counters["found"] = static_cast<double>(found);
+}
+
 // Every record of that month, page after page (the export's and a
 // statistic's read).
 void BM_MonthReadAll1M(benchmark::State& state) {
@@ -171,6 +189,7 @@ void BM_SqliteBytesPerRecord1M(benchmark::State& state) {
 BENCHMARK(BM_AddDownload500Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(5);
 BENCHMARK(BM_AddDownload500Postgres)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(5);
 BENCHMARK(BM_MonthSearchFirstPage1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_OpenAllFirstPage1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_MonthReadAll1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_SqliteBytesPerRecord1M)->Iterations(1);
 
