@@ -13,6 +13,7 @@
 #include "ui/japanese_translations.h"
 #include "ui/program_icon.h"
 #include "ui/qt_prompts.h"
+#include "windows/archive_settings.h"
 #include "windows/dazozeda_dlg.h"
 
 namespace dz {
@@ -62,7 +63,9 @@ int CDazozedaApp::Run(int argc, char** argv) {
   // ~/.config/Dazozeda/Dazozeda.conf); it outlives every window.
   QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Dazozeda"),
                      QStringLiteral("Dazozeda"));
-  CDazozedaDlg mainWindow({*terminal.host, prompts, &settings});
+  // Where the record archive is: a key of the same file.
+  SettingsArchiveLocationStore archive;
+  CDazozedaDlg mainWindow({*terminal.host, prompts, &settings, &archive});
   mainWindow.exec();
   return 0;
 }

@@ -16,7 +16,8 @@ namespace dz::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: dazozeda-cli [--virtual-terminal[=SCENARIO]] [--frame-log FILE] COMMAND [ARGS]\n"
+    "usage: dazozeda-cli [--virtual-terminal[=SCENARIO]] [--frame-log FILE]\n"
+    "                    [--archive=FILE|postgresql://...|off] COMMAND [ARGS]\n"
     "  download [--csv FILE] [--force] [--max N]\n"
     "  judge --mode none|tension|frequency [--upper TEXT] [--lower TEXT] [--sel N]\n"
     "  set-clock --now\n"
@@ -25,6 +26,8 @@ constexpr const char* kUsage =
     "  set-number N\n"
     "  live [--basis tension|frequency] [--upper TEXT] [--lower TEXT] [--count N] [--seconds S]\n"
     "       [--csv FILE] [--force]\n"
+    "  history [--from DATE] [--to DATE] [--unit N] [--sel N] [--grade GOOD|HIGH|LOW]\n"
+    "          [--csv FILE] [--force]\n"
     "  --help | --version\n";
 
 std::string VersionText() {
@@ -46,6 +49,7 @@ constexpr Command kCommands[] = {
     {"erase", EraseCommand},
     {"set-number", SetNumberCommand},
     {"live", LiveCommand},
+    {"history", HistoryCommand},
 };
 
 // One frame per line, upper-case hexadecimal bytes separated by single spaces.
@@ -76,6 +80,7 @@ int RunCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
   const ParseOutcome global = ParseArguments(words,
                                              {{"virtual-terminal", ValueKind::Optional},
                                               {"frame-log", ValueKind::Required},
+                                              {"archive", ValueKind::Required},
                                               {"help", ValueKind::None},
                                               {"version", ValueKind::None}},
                                              /*stopAtFirstPositional=*/true);
@@ -111,7 +116,18 @@ int RunCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
     return kExitUsage;
   }
 
+  ArchiveLocation archive = DefaultArchiveLocation();
+  if (const auto text = options.Value("archive")) {
+    const auto given = ParseArchiveLocation(*text);
+    if (!given) {
+      err << "dazozeda-cli: --archive needs a file, a postgresql:// connection or off\n";
+      return kExitUsage;
+    }
+    archive = *given;
+  }
+
   CliContext context;
+  context.archive = archive;
   context.out = &out;
   context.err = &err;
   context.interrupted = &interrupted;

@@ -1,0 +1,58 @@
+#include "ui/busy_run.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+#include <thread>
+
+namespace dz::ui {
+namespace {
+
+// Holds back the close requests of a window while the job runs.
+class CloseHold final : public QObject {
+ public:
+  explicit CloseHold(QWidget* window) : window_(window) {
+    if (window_) window_->installEventFilter(this);
+  }
+  ~CloseHold() override {
+    if (window_) window_->removeEventFilter(this);
+  }
+  CloseHold(const CloseHold&) = delete;
+  CloseHold& operator=(const CloseHold&) = delete;
+  bool held() const { return held_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || event->type() != QEvent::Close) return false;
+    held_ = true;
+    event->ignore();
+    return true;
+  }
+
+ private:
+  QPointer<QWidget> window_;
+  bool held_ = false;
+};
+
+}  // namespace
+
+void RunBusy(QWidget& window, const std::function<void()>& job) {
+  QPointer<QWidget> top = window.window();
+  CloseHold hold(top);
+  QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  QEventLoop waiting;
+  std::thread worker([&job, &waiting] {
+    job();
+    // Posted, so it ends the wait even if the wait has not begun yet.
+    QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  waiting.exec(QEventLoop::ExcludeUserInputEvents);
+  worker.join();
+  QApplication::restoreOverrideCursor();
+  if (hold.held() && top) QMetaObject::invokeMethod(top, &QWidget::close, Qt::QueuedConnection);
+}
+
+}  // namespace dz::ui
