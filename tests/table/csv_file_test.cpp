@@ -498,6 +498,23 @@ TEST_F(CsvWriterTest, PathExistsForFilesFoldersAndLinks) {
   for (const auto& c : cases) EXPECT_EQ(PathExists(c.path), c.exists) << c.path;
 }
 
+TEST(FilePaths, OnlyAWildcardInTheFileNameMakesANamePattern) {
+  const struct {
+    const char* utf8;
+    bool pattern;
+  } cases[] = {
+      {"*.csv", true},
+      {"a?.csv", true},
+      {"*", true},
+      {"folder/*.csv", true},
+      {"data.csv", false},
+      {"*folder/data.csv", false},  // a wildcard in a folder's name only
+      {"計測データ.csv", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NameHoldsWildcard(PathFromUtf8(c.utf8)), c.pattern) << c.utf8;
+}
+
 }  // namespace
 
 }  // namespace dz
