@@ -4,40 +4,24 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
-#include <QPointer>
-#include <QWidget>
 #include <thread>
 
 namespace dz::ui {
-namespace {
 
-// Holds back the close requests of a window while the job runs.
-class CloseHold final : public QObject {
- public:
-  explicit CloseHold(QWidget* window) : window_(window) {
-    if (window_) window_->installEventFilter(this);
-  }
-  ~CloseHold() override {
-    if (window_) window_->removeEventFilter(this);
-  }
-  CloseHold(const CloseHold&) = delete;
-  CloseHold& operator=(const CloseHold&) = delete;
-  bool held() const { return held_; }
+CloseHold::CloseHold(QWidget* window) : window_(window) {
+  if (window_) window_->installEventFilter(this);
+}
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != window_ || event->type() != QEvent::Close) return false;
-    held_ = true;
-    event->ignore();
-    return true;
-  }
+CloseHold::~CloseHold() {
+  if (window_) window_->removeEventFilter(this);
+}
 
- private:
-  QPointer<QWidget> window_;
-  bool held_ = false;
-};
-
-}  // namespace
+bool CloseHold::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != window_ || event->type() != QEvent::Close) return false;
+  held_ = true;
+  event->ignore();
+  return true;
+}
 
 void RunBusy(QWidget& window, const std::function<void()>& job) {
   QPointer<QWidget> top = window.window();
