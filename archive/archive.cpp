@@ -38,12 +38,21 @@ DownloadStamp ThisDownload() {
 ArchiveOutcome<std::unique_ptr<Archive>> OpenArchive(const ArchiveLocation& location, const ArchiveOptions& options) {
   switch (location.kind) {
     case ArchiveLocation::Kind::Sqlite:
+#ifdef DZ_ARCHIVE_SQLITE
       return OpenSqliteArchive(location.target, options);
+#else
+      return ArchiveError{ArchiveFailure::EngineMissing, "this build has no SQLite engine (built without libsqlite3)"};
+#endif
     case ArchiveLocation::Kind::Postgres:
+#ifdef DZ_ARCHIVE_POSTGRESQL
       return OpenPostgresArchive(location.target, options);
+#else
+      return ArchiveError{ArchiveFailure::EngineMissing, "this build has no PostgreSQL engine (built without libpq)"};
+#endif
     case ArchiveLocation::Kind::Off:
       break;
   }
+  (void)options;  // unused when neither engine is built
   return ArchiveError{ArchiveFailure::CannotOpen, "the archive is off"};
 }
 

@@ -35,6 +35,7 @@ enum class ArchiveFailure {
   Busy,              // another writer held the archive longer than the wait
   WriteFailed,       // nothing of the download was kept (disk full, I/O error, connection lost)
   ReadFailed,
+  EngineMissing,     // this build of the program has no engine for this kind of archive
 };
 
 struct ArchiveError {
@@ -123,7 +124,9 @@ struct ArchiveOptions {
 };
 
 // Opens (and creates or brings up to date) the archive at `location`,
-// which must not be Off. An archive of a newer schema is refused as it is.
+// which must not be Off. An archive of a newer schema is refused as it is;
+// a location whose engine this build lacks (ArchiveKindBuiltIn) is refused
+// with EngineMissing, nothing touched.
 ArchiveOutcome<std::unique_ptr<Archive>> OpenArchive(const ArchiveLocation& location,
                                                      const ArchiveOptions& options = {});
 

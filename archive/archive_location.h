@@ -33,17 +33,31 @@ std::optional<ArchiveLocation> ParseArchiveLocation(std::string_view text);
 // The same text back.
 std::string ArchiveLocationText(const ArchiveLocation& location);
 
+// Whether this build of the program has the engine for archives of this
+// kind (Off: always). Each engine is built only where its library was
+// found; a location of a missing kind cannot be opened.
+bool ArchiveKindBuiltIn(ArchiveLocation::Kind kind);
+
 // The file the archive is kept in unless the user chose another: in the
-// user's data folder ($XDG_DATA_HOME, else ~/.local/share; on Windows the
-// local application data folder), dazozeda/archive.sqlite. Empty when
-// neither is known.
+// user's data folder ($XDG_DATA_HOME, else ~/.local/share), then
+// dazozeda/archive.sqlite; on Windows in the local application data folder
+// (FOLDERID_LocalAppData), then Dazozeda\archive.sqlite. Empty when no such
+// folder is known.
 std::filesystem::path DefaultArchiveFile();
+// That file; off when it is unknown or when this build has no SQLite
+// engine (a download then neither fails nor warns).
 ArchiveLocation DefaultArchiveLocation();
 
 // Whether a libpq connection text carries a password (password=... or
 // user:password@ in a URI). Such a text is refused: the program keeps no
-// password, libpq reads it from its password file or service file.
+// password, libpq reads it from its password file or service file. Read by
+// libpq itself where the PostgreSQL engine is built, else by
+// ConnectionTextNamesPassword.
 bool ConnectionHasPassword(std::string_view connection);
+// The same check without libpq, for a build without the PostgreSQL engine
+// (whose history window still refuses to keep such a text). Rather says
+// yes than no: a word "password=" anywhere among key=value words counts.
+bool ConnectionTextNamesPassword(std::string_view connection);
 
 // Where the program keeps its archive, remembered between runs by its
 // owner (the program: its settings; tests: memory).

@@ -31,6 +31,8 @@ const Message& ArchiveFailureMessage(ArchiveFailure failure) {
       return messages::kArchivePassword;
     case ArchiveFailure::ReadFailed:
       return messages::kArchiveReadFailed;
+    case ArchiveFailure::EngineMissing:
+      return messages::kArchiveEngineMissing;
     case ArchiveFailure::CannotOpen:
     case ArchiveFailure::Busy:
     case ArchiveFailure::WriteFailed:

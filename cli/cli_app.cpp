@@ -128,6 +128,7 @@ int RunCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
 
   CliContext context;
   context.archive = archive;
+  context.archiveGiven = options.Value("archive").has_value();
   context.out = &out;
   context.err = &err;
   context.interrupted = &interrupted;

@@ -21,6 +21,7 @@ struct CliContext {
   std::ostream* err = nullptr;
   const std::atomic<bool>* interrupted = nullptr;  // Ctrl+C
   ArchiveLocation archive;  // --archive; the default file unless given
+  bool archiveGiven = false;  // --archive was given (else the default, perhaps off)
 
   // Writes a message of the system to standard error, one line per text line.
   void Report(const Message& message) const;

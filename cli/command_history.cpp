@@ -36,7 +36,13 @@ int HistoryCommand(const CliContext& context, const Words& words) {
 
   if (context.archive.kind == ArchiveLocation::Kind::Off) {
     context.Report(messages::kArchiveCannotOpen);
-    context.Report("archive: --archive=off keeps no history");
+    if (context.archiveGiven) {
+      context.Report("archive: --archive=off keeps no history");
+    } else if (!ArchiveKindBuiltIn(ArchiveLocation::Kind::Sqlite)) {
+      context.Report("archive: no default archive: this build has no SQLite engine; give --archive=postgresql://...");
+    } else {
+      context.Report("archive: no default archive: the user's data folder is unknown; give --archive");
+    }
     return kExitArchive;
   }
   auto opened = OpenArchive(context.archive);

@@ -75,6 +75,10 @@ inline constexpr Message kArchivePassword{
     "接続文字列にパスワードは指定できません\r\nパスワードはパスワードファイル(.pgpass)に記載してください", "履歴",
     MessageIcon::Information};
 inline constexpr Message kArchiveReadFailed{"履歴の読み込みに失敗しました", "履歴", MessageIcon::Error};
+// A location of a kind (a SQLite file, a PostgreSQL database) whose engine
+// this build of the program was made without.
+inline constexpr Message kArchiveEngineMissing{"このDazozedaでは、この種類の履歴は使用できません", "履歴",
+                                               MessageIcon::Error};
 // The history window's search fields.
 inline constexpr Message kHistoryDateInvalid{"入力した日付に誤りがあります", "履歴", MessageIcon::Information};
 inline constexpr Message kHistoryUnitInvalid{"入力した端末番号に誤りがあります", "履歴", MessageIcon::Information};
