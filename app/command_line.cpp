@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "res/copyright.h"
 #include "res/version_block.h"
 
 namespace dz {
@@ -55,7 +56,8 @@ std::string UsageText() {
 std::string VersionText() {
   const auto version =
       res::QueryVersionString(res::ProgramVersionBlock(), "\\StringFileInfo\\041103a4\\FileVersion");
-  return "Dazozeda " + std::string(version.value_or("?"));
+  return "Dazozeda " + std::string(version.value_or("?")) + "\n" + std::string(res::kCopyrightLine) +
+         "\n" + std::string(res::kLicenseNotice);
 }
 
 }  // namespace dz

@@ -31,7 +31,9 @@ StartOptions ParseCommandLine(std::span<const std::string_view> arguments);
 std::string IgnoredArgumentsLine(std::span<const std::string> ignored);
 
 std::string UsageText();
-// "Dazozeda " and the version, from the program's version block.
+// What --version prints: "Dazozeda " and the version, from the program's
+// version block, on the first line; then the copyright line and the
+// licence notice.
 std::string VersionText();
 
 }  // namespace dz

@@ -14,6 +14,7 @@
 #include "ui/japanese_translations.h"
 #include "ui/program_icon.h"
 #include "ui/qt_prompts.h"
+#include "windows/archive_settings.h"
 #include "windows/dazozeda_dlg.h"
 
 namespace dz {
@@ -24,6 +25,8 @@ void CDazozedaApp::InitInstance(QApplication& application) {
   QApplication::setWindowIcon(ui::ProgramIcon());
   QApplication::setApplicationName(QStringLiteral("Dazozeda"));
   QApplication::setApplicationVersion(QStringLiteral(DZ_VERSION_TEXT));
+  // The desktop finds the menu entry, and with it the icon, by this name.
+  QApplication::setDesktopFileName(QStringLiteral(DZ_APP_ID));
 }
 
 int CDazozedaApp::Run(int argc, char** argv) {
@@ -36,7 +39,7 @@ int CDazozedaApp::Run(int argc, char** argv) {
       std::fputs(UsageText().c_str(), stdout);
       return 0;
     case StartOptions::Action::ShowVersion:
-      std::printf("%s\n", VersionText().c_str());
+      std::fputs(VersionText().c_str(), stdout);
       return 0;
     case StartOptions::Action::Run:
       break;
@@ -64,7 +67,9 @@ int CDazozedaApp::Run(int argc, char** argv) {
   // ~/.config/Dazozeda/Dazozeda.conf); it outlives every window.
   QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Dazozeda"),
                      QStringLiteral("Dazozeda"));
-  CDazozedaDlg mainWindow({*terminal.host, prompts, &settings});
+  // Where the record archive is: a key of the same file.
+  SettingsArchiveLocationStore archive;
+  CDazozedaDlg mainWindow({*terminal.host, prompts, &settings, &archive});
   mainWindow.exec();
   return 0;
 }

@@ -1,8 +1,10 @@
 // download: the progress window's loop, then the record table's CSV.
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "archive/download_archiving.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/csv_output.h"
@@ -38,6 +40,16 @@ std::optional<std::uint16_t> MaxRecords(const std::string& text) {
   return static_cast<std::uint16_t>(value);
 }
 
+// The records read, added to the archive as the main window adds them:
+// after the worker, before the count message. False when they could not be.
+bool ArchiveRecordsRead(const CliContext& context, std::span<const StoredRecord> records) {
+  const DownloadArchiving archiving = ArchiveDownload(context.archive, records);
+  if (!archiving.failed()) return true;
+  context.Report(messages::kNotArchived);
+  context.Report("archive: " + archiving.error->detail);
+  return false;
+}
+
 }  // namespace
 
 int DownloadCommand(const CliContext& context, const Words& words) {
@@ -62,6 +74,8 @@ int DownloadCommand(const CliContext& context, const Words& words) {
   std::vector<StoredRecord> slots(maxRecords);
   ReportingSink sink(context);
   const DownloadOutcome outcome = dz::RunDownload(*context.host, slots, *context.interrupted, sink);
+  const bool archived =
+      ArchiveRecordsRead(context, std::span<const StoredRecord>(slots).first(outcome.recordCount));
   context.Report(DownloadedMessage(outcome.recordCount));
   if (outcome.moreThanTaken) context.Report(MoreThanTakenMessage(outcome.reportedCount, outcome.recordCount));
   if (outcome.failure == &messages::kConnectFailed) return kExitConnectFailed;
@@ -73,13 +87,15 @@ int DownloadCommand(const CliContext& context, const Words& words) {
     if (outcome.failure) return kExitCommandFailed;
     // As the windows' export does with an empty table: nothing is written.
     context.Report(messages::kNothingToSave);
-    return kExitDone;
+    return archived ? kExitDone : kExitArchive;
   }
   // The records read before a failure stand: they are written, and the
   // status still tells that the download failed.
   const int written = WriteCsvOutput(context, file, RecordColumns, RecordRowSource(rows));
   if (written != kExitDone) return written;
-  return outcome.failure ? kExitCommandFailed : kExitDone;
+  if (outcome.failure) return kExitCommandFailed;
+  // The records are in the CSV, but a script must not take them for kept.
+  return archived ? kExitDone : kExitArchive;
 }
 
 }  // namespace dz::cli

@@ -20,6 +20,7 @@ inline constexpr std::uint32_t kChild = 0x40000000;
 inline constexpr std::uint32_t kVisible = 0x10000000;
 inline constexpr std::uint32_t kCaption = 0x00C00000;
 inline constexpr std::uint32_t kSystemMenu = 0x00080000;
+inline constexpr std::uint32_t kThickFrame = 0x00040000;  // a sizing frame: the user resizes the window
 inline constexpr std::uint32_t kModalFrame = 0x00000080;
 inline constexpr std::uint32_t kSetFont = 0x00000040;
 inline constexpr std::uint32_t kFixedSys = 0x00000008;

@@ -10,13 +10,15 @@
 #include "res/dialog_133_data_page.h"
 #include "res/dialog_134_live_monitor.h"
 #include "res/dialog_135_progress_window.h"
+#include "res/dialog_136_history_window.h"
 
 namespace dz::res {
 namespace {
 
-constexpr std::array<const DialogTemplate*, 8> kTemplates{
-    &kVersionBoxTemplate,   &kMainWindowTemplate, &kOptionsWindowTemplate, &kJudgementPageTemplate,
-    &kClockPageTemplate,    &kDataPageTemplate,   &kLiveMonitorTemplate,   &kProgressWindowTemplate,
+constexpr std::array<const DialogTemplate*, 9> kTemplates{
+    &kVersionBoxTemplate,   &kMainWindowTemplate, &kOptionsWindowTemplate,  &kJudgementPageTemplate,
+    &kClockPageTemplate,    &kDataPageTemplate,   &kLiveMonitorTemplate,    &kProgressWindowTemplate,
+    &kHistoryWindowTemplate,
 };
 
 }  // namespace

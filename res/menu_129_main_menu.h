@@ -13,14 +13,16 @@ inline constexpr int kSaveData = 32771;
 inline constexpr int kExit = 1;  // the dialog's OK command
 inline constexpr int kOptions = 32773;
 inline constexpr int kVersion = 32774;
+inline constexpr int kHistory = 32775;  // after the original items: the record archive
 }  // namespace main_menu
 
 inline constexpr std::array<MenuCommand, 2> kMainMenuFile{{
     {"データ保存(&S)", main_menu::kSaveData},
     {"終了(&X)", main_menu::kExit},
 }};
-inline constexpr std::array<MenuCommand, 1> kMainMenuTools{{
+inline constexpr std::array<MenuCommand, 2> kMainMenuTools{{
     {"オプション(&O)", main_menu::kOptions},
+    {"履歴(&R)", main_menu::kHistory},
 }};
 inline constexpr std::array<MenuCommand, 1> kMainMenuHelp{{
     {"バージョン(&V)", main_menu::kVersion},

@@ -1,6 +1,6 @@
 #include "settings/judge_checks.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "text/char_classes.h"
@@ -35,9 +35,14 @@ bool IsPlainNumber(const std::string& text) {
 // A plain number whose tenfold lies from 0 to 99999.
 bool LimitFits(const std::string& text) { return IsPlainNumber(text) && LimitTenths(text).has_value(); }
 
+// The loop is bounded by the field itself, so the compiler sees that no
+// byte lands past it (copy_n with a min() count made GCC 12 at -O3 warn
+// of a write at offset 5).
 LimitField FieldOf(const std::string& text) {
   LimitField field{};
-  std::copy_n(text.begin(), std::min(text.size(), field.size()), field.begin());
+  for (std::size_t i = 0; i < field.size() && i < text.size(); ++i) {
+    field[i] = static_cast<std::uint8_t>(text[i]);
+  }
   return field;
 }
 

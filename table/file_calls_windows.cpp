@@ -1,7 +1,11 @@
 // The Windows file calls: wide-character paths (std::filesystem keeps them
 // in UTF-16), the data flushed with FlushFileBuffers, and the new file put
 // in the target's place with MoveFileExW, which replaces it in one step and
-// returns only once the move is on the disk.
+// returns only once the move is on the disk. What the permission bits are
+// on POSIX are the file attributes here: the new file takes over the
+// replaced one's hidden, system, archive and not-indexed attributes, and a
+// file written in place keeps its own. A read-only file is never replaced
+// nor written (MayCreateOrReplace refuses it, and it opens for no writing).
 #include <windows.h>
 
 #include <algorithm>
@@ -47,6 +51,32 @@ FileCalls::Handle SystemFileCalls::CreateNew(const std::filesystem::path& file,
   }
   const HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return kNoHandle;
+  return reinterpret_cast<Handle>(handle);
+}
+
+FileCalls::Handle SystemFileCalls::OpenInPlace(const std::filesystem::path& file) {
+  // Never creates: TRUNCATE_EXISTING opens only a file that is there, and
+  // empties it. The file keeps its own attributes (hidden, system, archive),
+  // which an existing file's open does not change; a read-only file is not
+  // opened for writing. No other program may open it while it is written,
+  // as with a new file. What is plainly no writable file is refused before
+  // the open empties anything (a read-only file as MayCreateOrReplace
+  // refuses it, also where the platform would let an administrator open it).
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE))) {
+    return kNoHandle;
+  }
+  const HANDLE handle =
+      CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return kNoHandle;
+  // Only a file on a disk: not a device (NUL, COM1, CON), a pipe or a folder.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
+    CloseHandle(handle);
+    return kNoHandle;
+  }
   return reinterpret_cast<Handle>(handle);
 }
 

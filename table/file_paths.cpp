@@ -16,7 +16,10 @@ bool PathExists(const std::filesystem::path& path) {
 }
 
 bool NameHoldsWildcard(const std::filesystem::path& path) {
-  return path.filename().native().find_first_of("*?") != std::filesystem::path::string_type::npos;
+  // The native string: narrow on POSIX, UTF-16 on Windows.
+  using Char = std::filesystem::path::value_type;
+  constexpr Char kWildcards[] = {Char('*'), Char('?'), Char(0)};
+  return path.filename().native().find_first_of(kWildcards) != std::filesystem::path::string_type::npos;
 }
 
 }  // namespace dz

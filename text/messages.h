@@ -67,5 +67,27 @@ inline constexpr Message kTerminalNumberInvalid{"入力した端末番号に誤�
 // gave up, memory ran out): the action ends, the program goes on.
 inline constexpr Message kUnexpectedError{"予期しないエラーが発生しました", "", MessageIcon::Error};
 
+// The record archive (no codes of their own).
+// After a download whose records could not be kept; the download stands.
+inline constexpr Message kNotArchived{"取得したデータを履歴に保存できませんでした", "履歴", MessageIcon::Warning};
+// The history window and dazozeda-cli history: the archive cannot be used.
+inline constexpr Message kArchiveCannotOpen{"履歴を開けませんでした", "履歴", MessageIcon::Error};
+inline constexpr Message kArchiveNotAnArchive{"指定されたファイルは履歴ではありません", "履歴", MessageIcon::Error};
+inline constexpr Message kArchiveNewerSchema{"この履歴は新しいバージョンのDazozedaで作成されたため使用できません",
+                                             "履歴", MessageIcon::Error};
+inline constexpr Message kArchivePassword{
+    "接続文字列にパスワードは指定できません\r\nパスワードはパスワードファイル(.pgpass)に記載してください", "履歴",
+    MessageIcon::Information};
+inline constexpr Message kArchiveReadFailed{"履歴の読み込みに失敗しました", "履歴", MessageIcon::Error};
+// A location of a kind (a SQLite file, a PostgreSQL database) whose engine
+// this build of the program was made without.
+inline constexpr Message kArchiveEngineMissing{"このDazozedaでは、この種類の履歴は使用できません", "履歴",
+                                               MessageIcon::Error};
+// The history window's search fields.
+inline constexpr Message kHistoryDateInvalid{"入力した日付に誤りがあります", "履歴", MessageIcon::Information};
+inline constexpr Message kHistoryUnitInvalid{"入力した端末番号に誤りがあります", "履歴", MessageIcon::Information};
+inline constexpr Message kHistorySelInvalid{"入力したSelNo.に誤りがあります", "履歴", MessageIcon::Information};
+inline constexpr Message kHistoryGradeInvalid{"入力した判定に誤りがあります", "履歴", MessageIcon::Information};
+
 }  // namespace messages
 }  // namespace dz

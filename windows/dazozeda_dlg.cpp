@@ -5,11 +5,13 @@
 #include <QTableView>
 #include <vector>
 
+#include "archive/download_archiving.h"
 #include "records/download.h"
 #include "records/record_columns.h"
 #include "res/dialog_102_main_window.h"
 #include "res/menu_129_main_menu.h"
 #include "res/string_101.h"
+#include "ui/busy_run.h"
 #include "ui/csv_export.h"
 #include "ui/dialog_key_filter.h"
 #include "ui/program_icon.h"
@@ -17,6 +19,7 @@
 #include "ui/window_memory.h"
 #include "windows/about_dlg.h"
 #include "windows/advance_dlg.h"
+#include "windows/history_dlg.h"
 #include "windows/kavo_dlg.h"
 #include "windows/option_dlg_ex.h"
 
@@ -39,6 +42,7 @@ CDazozedaDlg::CDazozedaDlg(const ui::WindowContext& context, QWidget* parent)
   connect(command(mm::kSaveData), &QAction::triggered, this, &CDazozedaDlg::OnCsvExport);
   connect(button(mw::kKavo), &QPushButton::clicked, this, &CDazozedaDlg::OnKavo);
   connect(command(mm::kOptions), &QAction::triggered, this, &CDazozedaDlg::OnOptions);
+  connect(command(mm::kHistory), &QAction::triggered, this, &CDazozedaDlg::OnHistory);
   connect(command(mm::kVersion), &QAction::triggered, this, &CDazozedaDlg::OnAbout);
   // "終了(&X)" is the dialog's OK; the close box is its cancel. Either ends
   // the modal run, and with it the program.
@@ -93,6 +97,7 @@ void CDazozedaDlg::OnDownload() {
   CAdvanceDlg progress(context_, this);
   progress.exec();
   const DownloadOutcome& outcome = progress.outcome();
+  ArchiveRecordsRead(progress.records());
   context_.prompts.ShowMessage(
       this, {ui::FromUtf8(DownloadedMessage(progress.recordCount())),
              ui::FromUtf8(messages::kDownloadedCaption), MessageIcon::None, ui::PromptButtons::Ok});
@@ -108,6 +113,15 @@ void CDazozedaDlg::OnDownload() {
   FillRecordTable(progress.records(), progress.recordCount());
 }
 
+void CDazozedaDlg::ArchiveRecordsRead(std::span<const StoredRecord> records) {
+  if (context_.archive == nullptr || records.empty()) return;
+  const ArchiveLocation location = context_.archive->Load();
+  DownloadArchiving archiving;
+  ui::RunBusy(*this, [&] { archiving = ArchiveDownload(location, records); });
+  // The download stands as it is; only the archive missed it.
+  if (archiving.failed()) context_.prompts.ShowMessage(this, ui::MessageBoxRequest::From(messages::kNotArchived));
+}
+
 void CDazozedaDlg::OnCsvExport() {
   ExportListToCsv(this, context_.prompts, TextTableRows(recordModel_), RecordColumns);
 }
@@ -120,6 +134,11 @@ void CDazozedaDlg::OnKavo() {
 void CDazozedaDlg::OnOptions() {
   COptionDlgEx options(context_, this);
   options.exec();
+}
+
+void CDazozedaDlg::OnHistory() {
+  CHistoryDlg history(context_, this);
+  history.exec();
 }
 
 void CDazozedaDlg::OnAbout() {

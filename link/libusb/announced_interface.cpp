@@ -1,6 +1,7 @@
 #include "link/libusb/announced_interface.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -9,43 +10,60 @@
 namespace dz {
 namespace {
 
-// A device answers its descriptor requests within a few milliseconds; one
-// that does not is passed over rather than stalling the search for long:
-// after its first request that ran out of time it is asked nothing more, so
-// a device that never answers holds the search up for kRequestTimeoutMs at
-// most, however many interfaces it claims to have.
-constexpr unsigned kRequestTimeoutMs = 500;
 constexpr std::uint8_t kDeviceToHostVendorDevice = 0xC0;
 constexpr std::uint8_t kDeviceToHostVendorInterface = 0xC1;
 constexpr std::size_t kMsOs10StringLength = 18;
 
 using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
 
-// An open device being asked; `silent` once a request went unanswered.
-struct AskedDevice {
-  libusb_device_handle* handle;
-  bool silent = false;
+// One open device and the time it is given. Every request reads (device
+// to host) and is bounded by the length it asks for. A device answers its
+// descriptor requests within a few milliseconds; one that does not is
+// passed over rather than stalling the search: after its first request that
+// ran out of time it is asked nothing more, so a device that never answers
+// holds the search up for one request's time-out at most, however many
+// interfaces it claims to have.
+class Asker {
+ public:
+  Asker(libusb_device_handle* handle, const AnswerLimits& limits) : handle_(handle), limits_(limits) {}
+
+  // The bytes a control request brought back, as many as actually arrived;
+  // none when the time is up before it is sent or the device went silent.
+  Bytes ControlIn(std::uint8_t requestType, std::uint8_t request, std::uint16_t value,
+                  std::uint16_t index, std::uint16_t length) const {
+    const unsigned timeoutMs = TimeoutMs();
+    if (timeoutMs == 0 || silent_) return {};
+    Bytes buffer(length);
+    const int received = libusb_control_transfer(handle_, requestType, request, value, index,
+                                                 buffer.data(), length, timeoutMs);
+    if (received == LIBUSB_ERROR_TIMEOUT) silent_ = true;
+    buffer.resize(received > 0 ? std::min<std::size_t>(static_cast<std::size_t>(received), length)
+                               : 0);
+    return buffer;
+  }
+
+  Bytes GetDescriptor(std::uint8_t type, std::uint8_t index, std::uint16_t language,
+                      std::uint16_t length) const {
+    return ControlIn(LIBUSB_ENDPOINT_IN, LIBUSB_REQUEST_GET_DESCRIPTOR,
+                     static_cast<std::uint16_t>(type << 8 | index), language, length);
+  }
+
+ private:
+  // The request's own time-out, cut to what is left before the deadline;
+  // 0 when nothing is left. (libusb reads 0 as "wait for ever".)
+  unsigned TimeoutMs() const {
+    if (!limits_.deadline) return std::max(limits_.requestTimeoutMs, 1u);
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*limits_.deadline - Clock::now()).count();
+    if (left <= 0) return 0;
+    return static_cast<unsigned>(std::min<long long>(std::max(limits_.requestTimeoutMs, 1u), left));
+  }
+
+  libusb_device_handle* handle_;
+  const AnswerLimits& limits_;
+  mutable bool silent_ = false;  // a request went unanswered
 };
-
-// The bytes a control request brought back, as many as actually arrived;
-// nothing from a device that has gone silent.
-Bytes ControlIn(AskedDevice& device, std::uint8_t requestType, std::uint8_t request,
-                std::uint16_t value, std::uint16_t index, std::uint16_t length) {
-  if (device.silent) return {};
-  Bytes buffer(length);
-  const int received = libusb_control_transfer(device.handle, requestType, request, value, index,
-                                               buffer.data(), length, kRequestTimeoutMs);
-  if (received == LIBUSB_ERROR_TIMEOUT) device.silent = true;
-  buffer.resize(received > 0 ? std::min<std::size_t>(static_cast<std::size_t>(received), length)
-                             : 0);
-  return buffer;
-}
-
-Bytes GetDescriptor(AskedDevice& device, std::uint8_t type, std::uint8_t index,
-                    std::uint16_t language, std::uint16_t length) {
-  return ControlIn(device, LIBUSB_ENDPOINT_IN, LIBUSB_REQUEST_GET_DESCRIPTOR,
-                   static_cast<std::uint16_t>(type << 8 | index), language, length);
-}
 
 bool HasInterface(const libusb_config_descriptor& config, std::uint8_t number) {
   for (int i = 0; i < config.bNumInterfaces; ++i) {
@@ -61,18 +79,17 @@ std::optional<std::uint8_t> FirstInterface(const libusb_config_descriptor& confi
   return config.interface[0].altsetting[0].bInterfaceNumber;
 }
 
-std::optional<std::uint8_t> FromMsOs20(AskedDevice& device,
-                                       const libusb_config_descriptor& config,
+std::optional<std::uint8_t> FromMsOs20(const Asker& asker, const libusb_config_descriptor& config,
                                        std::uint8_t configIndex, const Guid& guid) {
-  const Bytes header = GetDescriptor(device, msos::kBosDescriptorType, 0, 0, msos::kBosHeaderLength);
+  const Bytes header = asker.GetDescriptor(msos::kBosDescriptorType, 0, 0, msos::kBosHeaderLength);
   const std::optional<std::uint16_t> total = msos::BosTotalLength(header);
   if (!total) return std::nullopt;
-  const Bytes bos = GetDescriptor(device, msos::kBosDescriptorType, 0, 0, *total);
+  const Bytes bos = asker.GetDescriptor(msos::kBosDescriptorType, 0, 0, *total);
   const std::optional<msos::MsOs20Platform> platform = msos::FindMsOs20Platform(bos);
   if (!platform) return std::nullopt;
 
-  const Bytes set = ControlIn(device, kDeviceToHostVendorDevice, platform->vendorCode, 0,
-                              msos::kMsOs20DescriptorIndex, platform->setLength);
+  const Bytes set = asker.ControlIn(kDeviceToHostVendorDevice, platform->vendorCode, 0,
+                                    msos::kMsOs20DescriptorIndex, platform->setLength);
   for (const msos::AnnouncedGuids& entry : msos::ParseMsOs20Set(set, configIndex)) {
     if (std::find(entry.guids.begin(), entry.guids.end(), guid) == entry.guids.end()) continue;
     if (!entry.firstInterface) return FirstInterface(config);
@@ -81,10 +98,10 @@ std::optional<std::uint8_t> FromMsOs20(AskedDevice& device,
   return std::nullopt;
 }
 
-std::optional<std::uint8_t> FromMsOs10(AskedDevice& device,
-                                       const libusb_config_descriptor& config, const Guid& guid) {
-  const Bytes string = GetDescriptor(device, LIBUSB_DT_STRING, msos::kMsOs10StringIndex, 0,
-                                     kMsOs10StringLength);
+std::optional<std::uint8_t> FromMsOs10(const Asker& asker, const libusb_config_descriptor& config,
+                                       const Guid& guid) {
+  const Bytes string =
+      asker.GetDescriptor(LIBUSB_DT_STRING, msos::kMsOs10StringIndex, 0, kMsOs10StringLength);
   const std::optional<std::uint8_t> vendorCode = msos::ParseMsOs10String(string);
   if (!vendorCode) return std::nullopt;
 
@@ -100,31 +117,74 @@ std::optional<std::uint8_t> FromMsOs10(AskedDevice& device,
 
   for (std::uint8_t number : numbers) {
     const auto value = static_cast<std::uint16_t>(number << 8);  // page 0
-    const Bytes header = ControlIn(device, kDeviceToHostVendorInterface, *vendorCode, value,
-                                   msos::kMsOs10ExtendedPropertiesIndex,
-                                   msos::kExtendedPropertiesHeaderLength);
+    const Bytes header = asker.ControlIn(kDeviceToHostVendorInterface, *vendorCode, value,
+                                         msos::kMsOs10ExtendedPropertiesIndex,
+                                         msos::kExtendedPropertiesHeaderLength);
     const std::optional<std::uint32_t> length = msos::ExtendedPropertiesLength(header);
     if (!length || *length > 0xFFFF) continue;
     const Bytes properties =
-        ControlIn(device, kDeviceToHostVendorInterface, *vendorCode, value,
-                  msos::kMsOs10ExtendedPropertiesIndex, static_cast<std::uint16_t>(*length));
+        asker.ControlIn(kDeviceToHostVendorInterface, *vendorCode, value,
+                        msos::kMsOs10ExtendedPropertiesIndex, static_cast<std::uint16_t>(*length));
     const std::vector<Guid> guids = msos::ParseExtendedProperties(properties);
     if (std::find(guids.begin(), guids.end(), guid) != guids.end()) return number;
   }
   return std::nullopt;
 }
 
+// MS OS 2.0 configuration subsets name a configuration by its index.
+std::uint8_t IndexOfConfiguration(libusb_device* device, std::uint8_t numConfigurations,
+                                  std::uint8_t value) {
+  for (std::uint8_t index = 0; index < numConfigurations; ++index) {
+    libusb_config_descriptor* config = nullptr;
+    if (libusb_get_config_descriptor(device, index, &config) != LIBUSB_SUCCESS) continue;
+    const bool match = config->bConfigurationValue == value;
+    libusb_free_config_descriptor(config);
+    if (match) return index;
+  }
+  return 0;
+}
+
+struct ConfigDeleter {
+  void operator()(libusb_config_descriptor* config) const { libusb_free_config_descriptor(config); }
+};
+
+struct HandleCloser {
+  void operator()(libusb_device_handle* handle) const { libusb_close(handle); }
+};
+
 }  // namespace
 
 std::optional<std::uint8_t> FindAnnouncedInterface(libusb_device_handle* handle,
                                                    const libusb_device_descriptor& device,
                                                    const libusb_config_descriptor& config,
-                                                   std::uint8_t configIndex, const Guid& guid) {
-  AskedDevice asked{handle};
+                                                   std::uint8_t configIndex, const Guid& guid,
+                                                   const AnswerLimits& limits) {
+  const Asker asker(handle, limits);
   if (device.bcdUSB >= 0x0201) {
-    if (auto found = FromMsOs20(asked, config, configIndex, guid)) return found;
+    if (auto found = FromMsOs20(asker, config, configIndex, guid)) return found;
   }
-  return FromMsOs10(asked, config, guid);
+  return FromMsOs10(asker, config, guid);
+}
+
+std::optional<DeviceAnnouncement> AskDevice(libusb_device* device, const Guid& guid,
+                                            const AnswerLimits& limits) {
+  libusb_device_descriptor descriptor{};
+  if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS) return std::nullopt;
+  libusb_config_descriptor* active = nullptr;
+  if (libusb_get_active_config_descriptor(device, &active) != LIBUSB_SUCCESS) return std::nullopt;
+  const std::unique_ptr<libusb_config_descriptor, ConfigDeleter> config(active);
+
+  DeviceAnnouncement answer;
+  answer.configuration = config->bConfigurationValue;
+  if (descriptor.bDeviceClass == LIBUSB_CLASS_HUB) return answer;  // a hub carries no terminal
+
+  libusb_device_handle* opened = nullptr;
+  if (libusb_open(device, &opened) != LIBUSB_SUCCESS) return std::nullopt;  // not ours to open
+  const std::unique_ptr<libusb_device_handle, HandleCloser> handle(opened);
+  const std::uint8_t index =
+      IndexOfConfiguration(device, descriptor.bNumConfigurations, config->bConfigurationValue);
+  answer.interfaceNumber = FindAnnouncedInterface(handle.get(), descriptor, *config, index, guid, limits);
+  return answer;
 }
 
 }  // namespace dz

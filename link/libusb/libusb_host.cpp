@@ -21,6 +21,9 @@ namespace {
 // only keeps a device that never takes the frame from blocking for ever.
 constexpr unsigned kWriteBoundMs = 5000;
 constexpr int kMaxPortDepth = 7;  // the USB limit on hub tiers
+// A device answers its descriptor requests within a few milliseconds; one
+// that does not is passed over rather than stalling the search for long.
+constexpr AnswerLimits kAskLimits{.requestTimeoutMs = 500};
 
 class DeviceList {
  public:
@@ -50,19 +53,6 @@ ConfigPtr ActiveConfig(libusb_device* device) {
   libusb_config_descriptor* config = nullptr;
   if (libusb_get_active_config_descriptor(device, &config) != LIBUSB_SUCCESS) return nullptr;
   return ConfigPtr(config);
-}
-
-// MS OS 2.0 configuration subsets name a configuration by its index.
-std::uint8_t IndexOfConfiguration(libusb_device* device, std::uint8_t numConfigurations,
-                                  std::uint8_t value) {
-  for (std::uint8_t index = 0; index < numConfigurations; ++index) {
-    libusb_config_descriptor* config = nullptr;
-    if (libusb_get_config_descriptor(device, index, &config) != LIBUSB_SUCCESS) continue;
-    const bool match = config->bConfigurationValue == value;
-    libusb_free_config_descriptor(config);
-    if (match) return index;
-  }
-  return 0;
 }
 
 // Where the device sits; the interface is filled in by the caller.
@@ -292,32 +282,37 @@ std::optional<std::string> LibusbHost::FirstInterfacePath(const Guid& interfaceC
   if (!context_) return std::nullopt;
   DeviceList list(context_);
 
+  // Where each device sits, with its active configuration: a device that
+  // has none is passed over.
   std::vector<Candidate> candidates;
   for (libusb_device* device : list.devices()) {
-    libusb_device_descriptor descriptor{};
-    if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS) continue;
-    if (descriptor.bDeviceClass == LIBUSB_CLASS_HUB) continue;  // a hub carries no terminal
-    candidates.push_back({PlaceOf(device, 0), device});
+    const ConfigPtr config = ActiveConfig(device);
+    if (!config) continue;
+    candidates.push_back({PlaceOf(device, config->bConfigurationValue), device});
   }
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) { return ComesBefore(a.place, b.place); });
 
-  for (Candidate& candidate : candidates) {
-    libusb_device_descriptor descriptor{};
-    libusb_get_device_descriptor(candidate.device, &descriptor);
-    const ConfigPtr config = ActiveConfig(candidate.device);
-    if (!config) continue;
-    libusb_device_handle* handle = nullptr;
-    if (libusb_open(candidate.device, &handle) != LIBUSB_SUCCESS) continue;  // not ours to open
-    const std::uint8_t index =
-        IndexOfConfiguration(candidate.device, descriptor.bNumConfigurations, config->bConfigurationValue);
-    const std::optional<std::uint8_t> interfaceNumber =
-        FindAnnouncedInterface(handle, descriptor, *config, index, interfaceClass);
-    libusb_close(handle);
-    if (!interfaceNumber) continue;
+  // Each device is asked once while it stays plugged in; the search then
+  // lists the devices without sending them anything.
+  std::lock_guard lock(knownMutex_);
+  std::vector<UsbDevicePath> present;
+  for (const Candidate& candidate : candidates) present.push_back(candidate.place);
+  known_.KeepOnly(present);
+  for (const Candidate& candidate : candidates) {
+    const DeviceAnswer* known = known_.Find(candidate.place, interfaceClass);
+    if (!known) {
+      const std::optional<DeviceAnnouncement> answer =
+          AskDevice(candidate.device, interfaceClass, kAskLimits);
+      // Not asked (no access: asked again next time), or its configuration
+      // changed while it was asked.
+      if (!answer || answer->configuration != candidate.place.configuration) continue;
+      known_.Remember(candidate.place, {interfaceClass, answer->interfaceNumber});
+      known = known_.Find(candidate.place, interfaceClass);
+    }
+    if (!known->interfaceNumber) continue;
     UsbDevicePath path = candidate.place;
-    path.configuration = config->bConfigurationValue;
-    path.interfaceNumber = *interfaceNumber;
+    path.interfaceNumber = *known->interfaceNumber;
     return FormatUsbDevicePath(path);
   }
   return std::nullopt;

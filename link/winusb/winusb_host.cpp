@@ -5,6 +5,8 @@
 #include <cwchar>
 #include <set>
 
+#include "link/winusb/winusb_errors.h"
+
 namespace dz {
 namespace {
 
@@ -136,39 +138,43 @@ class WinUsbInterface final : public UsbInterface {
   }
 
   PipeReadResult ReadPipe(std::uint8_t pipeId, std::span<std::uint8_t> buffer, std::uint32_t timeoutMs) override {
-    if (buffer.size() > MAXDWORD) return {true, 0};
+    if (buffer.size() > MAXDWORD) return {PipeReadEnd::Failed, 0};
     const HANDLE event = api_.CreateEventW(nullptr, TRUE, FALSE, nullptr);  // manual reset, not signalled
-    if (event == nullptr) return {true, 0};
+    if (event == nullptr) return {PipeReadEnd::Failed, 0};
     OVERLAPPED overlapped{};
     overlapped.hEvent = event;
 
-    PipeReadResult result{true, 0};
-    ULONG started = 0;
+    // Whichever call ends the read tells how: success with its count, or
+    // the error of the call that failed.
+    bool succeeded = false;
+    DWORD error = 0;
     DWORD transferred = 0;
+    const auto collect = [&](BOOL wait) {
+      succeeded = api_.WinUsb_GetOverlappedResult(usb_, &overlapped, &transferred, wait) != 0;
+      if (!succeeded) error = api_.GetLastError();
+    };
+    ULONG started = 0;
     if (api_.WinUsb_ReadPipe(usb_, pipeId, buffer.data(), static_cast<ULONG>(buffer.size()), &started,
                              &overlapped)) {
-      // Done at once; the overlapped result holds the count either way.
-      if (api_.WinUsb_GetOverlappedResult(usb_, &overlapped, &transferred, TRUE)) result.count = transferred;
-    } else if (api_.GetLastError() == ERROR_IO_PENDING) {
+      collect(TRUE);  // done at once; the overlapped result holds the count either way
+    } else if ((error = api_.GetLastError()) == ERROR_IO_PENDING) {
       // INFINITE is no time-out of ours: the longest finite wait instead.
       const DWORD wait = timeoutMs == INFINITE ? INFINITE - 1 : timeoutMs;
       if (api_.WaitForSingleObject(event, wait) == WAIT_OBJECT_0) {
-        if (api_.WinUsb_GetOverlappedResult(usb_, &overlapped, &transferred, FALSE)) result.count = transferred;
+        collect(FALSE);
       } else {
         // Time is up: cancel the transfer and let it end, so that nothing
         // stays outstanding and the buffer is ours again. Only a transfer
-        // that completed before the abort took it still counts.
-        result.completed = false;
+        // that completed before the abort took it still counts; the
+        // aborted one ends with ERROR_OPERATION_ABORTED, a time-out.
         api_.WinUsb_AbortPipe(usb_, pipeId);
-        if (api_.WinUsb_GetOverlappedResult(usb_, &overlapped, &transferred, TRUE)) {
-          result.completed = true;
-          result.count = transferred;
-        }
+        collect(TRUE);
       }
     }
     api_.CloseHandle(event);
-    if (result.count > buffer.size()) result.count = 0;  // never more than was asked for
-    return result;
+    if (succeeded && transferred > buffer.size()) return {PipeReadEnd::Failed, 0};  // more than was asked for
+    const PipeReadEnd end = ReadEndOfWinUsbRead(succeeded, error, transferred);
+    return {end, end == PipeReadEnd::Data ? static_cast<std::uint32_t>(transferred) : 0};
   }
 
   void AbortPipe(std::uint8_t pipeId) override { api_.WinUsb_AbortPipe(usb_, pipeId); }

@@ -57,7 +57,11 @@ TEST(CommandLine, IgnoredWordsAreNamedOnOneLine) {
 }
 
 TEST(CommandLine, VersionAndUsageTexts) {
-  EXPECT_EQ(VersionText(), "Dazozeda 1.0.0.6");
+  const std::string version = VersionText();
+  EXPECT_EQ(version.substr(0, version.find('\n')), "Dazozeda 1.0.0.6");
+  EXPECT_NE(version.find("\nCopyright (C) 2026 Dazozeda developers\n"), std::string::npos);
+  EXPECT_NE(version.find("License GPL-3.0-or-later"), std::string::npos);
+  EXPECT_EQ(version.back(), '\n');
   const std::string usage = UsageText();
   for (const char* option : {"--virtual-terminal", "--help", "--version", "-style"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "live/live_rows.h"
@@ -122,8 +123,12 @@ TEST_F(LiveReaderTest, AFloodIsListedInOrderOnTheWindowThread) {
   Start();
   // Opening may drain what a terminal sent before it (the virtual one starts
   // reporting only once the connection is set up); either way the rest are listed in order.
-  ASSERT_TRUE(DeliverUntil([&] { return rows_.size() >= kPackets - 1; }, 30s)) << rows_.size();
-  const auto first = static_cast<int>(kPackets - rows_.size());
+  ASSERT_TRUE(DeliverUntil([&] { return !rows_.empty(); }, 30s));
+  const int first = std::stoi(std::string(rows_.TensionText(0)));
+  ASSERT_LE(first, 1) << "at most the one packet sent before the connection was set up is gone";
+  ASSERT_TRUE(DeliverUntil([&] { return rows_.size() >= static_cast<std::size_t>(kPackets - first); }, 30s))
+      << rows_.size();
+  ASSERT_EQ(rows_.size(), static_cast<std::size_t>(kPackets - first));
   for (std::size_t row = 0; row < rows_.size(); ++row) {
     ASSERT_EQ(rows_.CellText(row, LiveRowStore::kNumber), std::to_string(row + 1));
     const Bytes sent = Numbered(first + static_cast<int>(row));

@@ -61,8 +61,11 @@ TEST(LiveRowStore, ItsCsvFileHoldsTheLinesOfItsCells) {
   const auto target = std::filesystem::temp_directory_path() / ("dz-live-rows-" + std::to_string(::getpid()) + ".csv");
   const auto written = [&](ColumnTable columns) {
     EXPECT_EQ(WriteCsvFile(target, columns, rows), FileWriteStatus::Written);
-    std::ifstream in(target, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    {
+      std::ifstream in(target, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }  // closed before the remove: Windows removes no open file
     std::filesystem::remove(target);
     return bytes;
   };

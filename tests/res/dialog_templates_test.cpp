@@ -13,6 +13,7 @@
 #include "res/dialog_133_data_page.h"
 #include "res/dialog_134_live_monitor.h"
 #include "res/dialog_135_progress_window.h"
+#include "res/dialog_136_history_window.h"
 #include "res/dialog_templates.h"
 #include "res/icon_128.h"
 #include "res/menu_129_main_menu.h"
@@ -41,7 +42,7 @@ const KnownOverlap* FindKnownOverlap(int dialog, int first, int second) {
 TEST(DialogTemplates, TheListHoldsEveryTemplateOnceInTheOrderOfItsIds) {
   std::vector<int> ids;
   for (const DialogTemplate* dialog : DialogTemplates()) ids.push_back(dialog->id);
-  EXPECT_EQ(ids, (std::vector<int>{100, 102, 130, 131, 132, 133, 134, 135}));
+  EXPECT_EQ(ids, (std::vector<int>{100, 102, 130, 131, 132, 133, 134, 135, 136}));
 }
 
 // The height a control takes on the dialog: a combo box's template height
@@ -98,15 +99,17 @@ TEST(DialogTemplates, StylesAreThoseOfTheirWindows) {
   EXPECT_EQ(kProgressWindowTemplate.style, 0x80080048u);
   EXPECT_TRUE(kProgressWindowTemplate.caption.empty());
   EXPECT_EQ(kOptionsWindowTemplate.style, 0x80C800C8u);
+  EXPECT_EQ(kHistoryWindowTemplate.style, 0x80CC0040u) << "a sizing frame, no modal frame";
   for (const DialogTemplate* page : {&kJudgementPageTemplate, &kClockPageTemplate, &kDataPageTemplate}) {
     EXPECT_EQ(page->style, 0x40000048u) << page->id << ": a hidden child without caption or border";
     EXPECT_TRUE(page->caption.empty()) << page->id;
   }
 }
 
-TEST(DialogTemplates, TheMainWindowAndTheLiveMonitorResizeTheOthersKeepTheirSize) {
+TEST(DialogTemplates, TheMainWindowTheLiveMonitorAndTheHistoryResizeTheOthersKeepTheirSize) {
   for (const DialogTemplate* dialog : DialogTemplates()) {
-    const bool resizable = dialog->id == main_window::kId || dialog->id == live_monitor::kId;
+    const bool resizable = dialog->id == main_window::kId || dialog->id == live_monitor::kId ||
+                           dialog->id == history_window::kId;
     EXPECT_EQ(dialog->resizable, resizable) << dialog->id;
   }
 }
@@ -142,12 +145,12 @@ TEST(DialogTemplates, WhatLiesBeyondAGrowingControlMovesAway) {
   }
 }
 
-TEST(MainMenu, HoldsItsFourCommandsInOrder) {
+TEST(MainMenu, HoldsItsFourCommandsInOrderAndTheHistoryAfterTheOptions) {
   std::vector<int> ids;
   for (const MenuPopup& popup : kMainMenu.popups) {
     for (const MenuCommand& command : popup.commands) ids.push_back(command.id);
   }
-  EXPECT_EQ(ids, (std::vector<int>{32771, 1, 32773, 32774}));
+  EXPECT_EQ(ids, (std::vector<int>{32771, 1, 32773, 32775, 32774}));
 }
 
 TEST(ProgramIcon, IsARoundedTileWithSeeThroughCorners) {
@@ -162,6 +165,33 @@ TEST(ProgramIcon, IsARoundedTileWithSeeThroughCorners) {
     if (icon.opaque[i]) colours.insert({icon.rgb[i * 3], icon.rgb[i * 3 + 1], icon.rgb[i * 3 + 2]});
   }
   EXPECT_GT(colours.size(), 10u) << "a drawing, not a flat tile";
+}
+
+TEST(ProgramIcon, IsDrawnAtTheIconThemeSizes) {
+  for (int size : {16, 22, 48, 256}) {
+    SCOPED_TRACE(size);
+    const std::vector<std::uint8_t> rgba = DrawProgramIconRgba(size);
+    ASSERT_EQ(rgba.size(), static_cast<std::size_t>(size * size * 4));
+    auto alpha = [&](int x, int y) { return rgba[static_cast<std::size_t>((y * size + x) * 4 + 3)]; };
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(size - 1, size - 1), 0);
+    EXPECT_EQ(alpha(size / 2, size / 2), 255);
+    bool smoothed = false;
+    for (std::size_t i = 3; i < rgba.size(); i += 4) smoothed |= rgba[i] > 0 && rgba[i] < 255;
+    EXPECT_TRUE(smoothed) << "the rounded corners are smoothed";
+  }
+  // At its own size it is the window's icon with smoothed edges: every
+  // pixel the mask shows is drawn, every pixel it hides is at most partly.
+  const IconImage& icon = ProgramIcon();
+  const std::vector<std::uint8_t> rgba = DrawProgramIconRgba(kProgramIconSize);
+  for (std::size_t i = 0; i < icon.opaque.size(); ++i) {
+    if (icon.opaque[i]) {
+      EXPECT_GT(rgba[i * 4 + 3], 0) << i;
+    } else {
+      EXPECT_LT(rgba[i * 4 + 3], 255) << i;
+    }
+  }
+  EXPECT_EQ(DrawProgramIconRgba(0).size(), 4u) << "sizes are kept from 1 to 1024";
 }
 
 }  // namespace

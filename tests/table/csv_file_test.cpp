@@ -7,14 +7,16 @@
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #endif
+#include <unistd.h>  // getpid, also in mingw-w64
 
 #include "records/record_columns.h"
 #include "records/stored_record.h"
@@ -111,6 +113,23 @@ std::string ReadAll(const fs::path& path) {
 
 void WriteAll(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Which file is at `path`: its inode, or on Windows its file index; a file
+// written in place keeps it, one put in its place has another.
+std::uint64_t FileIdentity(const fs::path& path) {
+#ifdef _WIN32
+  const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  return known ? (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow : 0;
+#else
+  struct stat info{};
+  return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_ino) : 0;
+#endif
 }
 
 std::string Expected(ColumnTable columns, const RowSource& rows) {
@@ -255,14 +274,12 @@ class FailingCalls final : public SystemFileCalls {
 TEST_F(CsvWriterTest, AFolderThatTakesNoNewFileHasAnExistingFileWrittenInPlace) {
   const fs::path target = folder_ / "old.csv";
   WriteAll(target, kOldContent);
+#ifndef _WIN32
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                               fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
-  const auto inode = [](const fs::path& path) {
-    struct stat info{};
-    ::stat(path.c_str(), &info);
-    return info.st_ino;
-  };
-  const auto before = inode(target);
+#endif
+  const std::uint64_t before = FileIdentity(target);
+  ASSERT_NE(before, 0u);
   FailingCalls calls(FailingCalls::Step::Create);
   EXPECT_EQ(WriteCsvFile(target, kColumns, rows_, calls), FileWriteStatus::Written);
   EXPECT_EQ(ReadAll(target), Expected(kColumns, rows_)) << "the whole old content goes";
@@ -270,10 +287,12 @@ TEST_F(CsvWriterTest, AFolderThatTakesNoNewFileHasAnExistingFileWrittenInPlace) 
   EXPECT_EQ(calls.inPlaceOpens, 1);
   EXPECT_EQ(calls.syncs, 1) << "flushed to disk";
   EXPECT_EQ(calls.renames, 0);
-  EXPECT_EQ(inode(target), before) << "the same file, written in place";
+  EXPECT_EQ(FileIdentity(target), before) << "the same file, written in place";
+#ifndef _WIN32
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write |
                 fs::perms::others_read | fs::perms::others_write);
+#endif
 
   // No file there: nothing can be made.
   FailingCalls none(FailingCalls::Step::Create);
@@ -293,6 +312,7 @@ TEST_F(CsvWriterTest, AFailureWhileWritingInPlaceIsReported) {
   }
 }
 
+#ifndef _WIN32
 // The same with the system's own calls: the test drops to an unprivileged
 // user ("nobody", in a child process) when it runs as root, whom a folder
 // without write access would not stop.
@@ -346,6 +366,71 @@ TEST_F(CsvWriterTest, ReplacingKeepsTheFilesPermissionBits) {
     EXPECT_EQ(fs::status(target).permissions() & P::mask, mode);
     EXPECT_EQ(ReadAll(target), Expected(kColumns, rows_));
   }
+}
+#else
+// What the permission bits are on POSIX are the file attributes here: a
+// replaced file and a file written in place keep theirs.
+TEST_F(CsvWriterTest, ReplacingOrWritingInPlaceKeepsTheFilesAttributes) {
+  constexpr DWORD kCompared = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
+  const fs::path target = folder_ / "kept.csv";
+  for (const bool inPlace : {false, true}) {
+    // (Wine keeps no FILE_ATTRIBUTE_NOT_CONTENT_INDEXED, so it is not tried.)
+    for (const DWORD attributes : {DWORD{0}, DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM},
+                                   DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
+      SCOPED_TRACE(std::to_string(attributes) + (inPlace ? " in place" : " replaced"));
+      SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+      WriteAll(target, kOldContent);
+      ASSERT_TRUE(SetFileAttributesW(target.c_str(), attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes));
+      ASSERT_EQ(GetFileAttributesW(target.c_str()) & kCompared, attributes) << "the attributes took";
+      const std::uint64_t before = FileIdentity(target);
+      FailingCalls calls = inPlace ? FailingCalls(FailingCalls::Step::Create)
+                                   : FailingCalls(std::initializer_list<FailingCalls::Step>{});
+      ASSERT_EQ(WriteCsvFile(target, kColumns, rows_, calls), FileWriteStatus::Written);
+      EXPECT_EQ(calls.renames, inPlace ? 0 : 1);
+      EXPECT_EQ(FileIdentity(target) == before, inPlace);
+      EXPECT_EQ(GetFileAttributesW(target.c_str()) & kCompared, attributes);
+      EXPECT_EQ(ReadAll(target), Expected(kColumns, rows_));
+      EXPECT_EQ(Names(), std::vector<std::string>{"kept.csv"});
+    }
+  }
+}
+#endif
+
+// Only a file that is there, and a file on a disk, is written in place; it
+// is emptied, and nothing is ever made.
+TEST_F(CsvWriterTest, InPlaceOpensOnlyAnExistingFileAndEmptiesIt) {
+  const fs::path file = folder_ / "old.csv";
+  WriteAll(file, kOldContent);
+  fs::create_directory(folder_ / "folder.csv");
+  SystemFileCalls calls;
+  const FileCalls::Handle handle = calls.OpenInPlace(file);
+  ASSERT_NE(handle, FileCalls::kNoHandle);
+  EXPECT_TRUE(calls.Write(handle, "new"));
+  EXPECT_TRUE(calls.Close(handle));
+  EXPECT_EQ(ReadAll(file), "new") << "the old content is gone";
+
+#ifdef _WIN32
+  const fs::path device = "NUL";
+#else
+  const fs::path device = "/dev/null";
+#endif
+  const auto refuses = [&calls](const fs::path& path) {
+    const FileCalls::Handle opened = calls.OpenInPlace(path);
+    if (opened != FileCalls::kNoHandle) calls.Close(opened);
+    return opened == FileCalls::kNoHandle;
+  };
+  for (const fs::path& refused : {folder_ / "missing.csv", folder_ / "folder.csv", folder_ / "missing" / "x.csv",
+                                  device}) {
+    EXPECT_TRUE(refuses(refused)) << refused;
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"folder.csv", "old.csv"})) << "nothing was made";
+
+#ifndef _WIN32
+  if (::geteuid() == 0) return;  // root may write any file
+#endif
+  fs::permissions(file, fs::perms::owner_read);
+  EXPECT_TRUE(refuses(file)) << "a read-only file";
+  EXPECT_EQ(ReadAll(file), "new");
 }
 
 TEST_F(CsvWriterTest, AFailureWhileWritingKeepsTheOldFileWholeAndLeavesNoTemporaryFile) {
@@ -411,6 +496,23 @@ TEST_F(CsvWriterTest, PathExistsForFilesFoldersAndLinks) {
       {folder_ / "file.csv" / "below", false},
   };
   for (const auto& c : cases) EXPECT_EQ(PathExists(c.path), c.exists) << c.path;
+}
+
+TEST(FilePaths, OnlyAWildcardInTheFileNameMakesANamePattern) {
+  const struct {
+    const char* utf8;
+    bool pattern;
+  } cases[] = {
+      {"*.csv", true},
+      {"a?.csv", true},
+      {"*", true},
+      {"folder/*.csv", true},
+      {"data.csv", false},
+      {"*folder/data.csv", false},  // a wildcard in a folder's name only
+      {"計測データ.csv", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NameHoldsWildcard(PathFromUtf8(c.utf8)), c.pattern) << c.utf8;
 }
 
 }  // namespace

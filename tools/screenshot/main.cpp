@@ -3,6 +3,7 @@
 // driven by a timer that plays the user. The main window and the live
 // monitor are grabbed at their size and made larger.
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QApplication>
 #include <QSize>
@@ -13,12 +14,14 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "app/dazozeda_app.h"
 #include "res/dialog_102_main_window.h"
 #include "res/dialog_134_live_monitor.h"
 #include "res/dialog_135_progress_window.h"
+#include "res/dialog_136_history_window.h"
 #include "res/menu_129_main_menu.h"
 #include "sim/sim_usb_host.h"
 #include "sim/terminal_choice.h"
@@ -27,6 +30,7 @@
 #include "windows/about_dlg.h"
 #include "windows/advance_dlg.h"
 #include "windows/dazozeda_dlg.h"
+#include "windows/history_dlg.h"
 #include "windows/kavo_dlg.h"
 #include "windows/option_dlg_ex.h"
 
@@ -59,9 +63,13 @@ int main(int argc, char** argv) {
   terminal->SetLatencyMs(8);  // slow enough to catch the bar half-way
   host.AddDevice(terminal);
   dz::ui::QtPrompts prompts;
-  dz::CDazozedaDlg mainWindow({host, prompts});
+  // The download is kept in an archive of its own, shown by the history window.
+  QTemporaryDir archiveFolder;
+  dz::MemoryArchiveLocationStore archive(
+      dz::ArchiveLocation::SqliteFile(archiveFolder.filePath(QStringLiteral("archive.sqlite")).toStdString()));
+  dz::CDazozedaDlg mainWindow({host, prompts, nullptr, &archive});
 
-  enum class Step { Download, Progress, CountBox, Table, About, Options, Kavo, LiveRows, LiveRowsEnlarged, Done };
+  enum class Step { Download, Progress, CountBox, Table, About, Options, Kavo, LiveRows, LiveRowsEnlarged, History, Done };
   Step step = Step::Download;
   bool ok = true;
   QTimer user;
@@ -163,6 +171,20 @@ int main(int argc, char** argv) {
           ok &= Save(*kavo, dir, "live-monitor-enlarged.png");
           kavo->form().ControlAs<QPushButton>(lm::kStop)->click();
           kavo->accept();
+          step = Step::History;
+          QTimer::singleShot(0, mainWindow.form().MenuCommand(dz::res::main_menu::kHistory), &QAction::trigger);
+        }
+        return;
+      case Step::History:
+        if (auto* history = qobject_cast<dz::CHistoryDlg*>(modal)) {
+          if (!history->ready()) return;
+          namespace hw = dz::res::history_window;
+          history->form().ControlAs<QComboBox>(hw::kGrade)->setCurrentIndex(1);  // GOOD
+          history->form().ControlAs<QPushButton>(hw::kSearch)->click();
+          history->resize(history->size() + QSize(150, 60));  // it has a sizing frame: the list grows
+          history->recordList()->selectRow(2);
+          ok &= Save(*history, dir, "history-window.png");
+          history->reject();
           step = Step::Done;
         }
         return;

@@ -125,17 +125,39 @@ std::size_t ScriptedWinUsb::AddDevice(ScriptedDevice device) {
   return devices_.size() - 1;
 }
 
-void ScriptedWinUsb::QueueTransfer(std::size_t device, Bytes transfer) {
+void ScriptedWinUsb::Queue(std::size_t device, InEnd end) {
   std::lock_guard lock(mutex_);
-  devices_.at(device).inQueue.push_back(std::move(transfer));
+  devices_.at(device).inQueue.push_back(std::move(end));
   CompletePending(device);
 }
 
-void ScriptedWinUsb::QueueTransferAfter(std::size_t device, Bytes transfer, DWORD delayMs) {
-  senders_.emplace_back([this, device, transfer = std::move(transfer), delayMs]() mutable {
+void ScriptedWinUsb::QueueAfter(std::size_t device, InEnd end, DWORD delayMs) {
+  senders_.emplace_back([this, device, end = std::move(end), delayMs]() mutable {
     ::Sleep(delayMs);
-    QueueTransfer(device, std::move(transfer));
+    Queue(device, std::move(end));
   });
+}
+
+void ScriptedWinUsb::QueueTransfer(std::size_t device, Bytes transfer) { Queue(device, {std::move(transfer), 0}); }
+
+void ScriptedWinUsb::QueueTransferAfter(std::size_t device, Bytes transfer, DWORD delayMs) {
+  QueueAfter(device, {std::move(transfer), 0}, delayMs);
+}
+
+void ScriptedWinUsb::QueueReadError(std::size_t device, DWORD error) { Queue(device, {{}, error}); }
+
+void ScriptedWinUsb::QueueReadErrorAfter(std::size_t device, DWORD error, DWORD delayMs) {
+  QueueAfter(device, {{}, error}, delayMs);
+}
+
+void ScriptedWinUsb::Unplug(std::size_t device) {
+  std::lock_guard lock(mutex_);
+  Device& d = devices_.at(device);
+  d.script.terminal->Unplug();
+  d.inQueue.clear();
+  d.inQueue.push_back({{}, kDeviceGone});  // for a read under way, if there is one
+  CompletePending(device);
+  d.inQueue.clear();
 }
 
 std::vector<std::string> ScriptedWinUsb::Calls() const {
@@ -187,10 +209,11 @@ void ScriptedWinUsb::CompletePending(std::size_t device) {
     Read& read = *entry->read;
     Device& d = devices_[device];
     if (d.inQueue.empty()) return;
-    const Bytes data = std::move(d.inQueue.front());
+    const InEnd end = std::move(d.inQueue.front());
     d.inQueue.pop_front();
-    read.count = static_cast<ULONG>(std::min<std::size_t>(data.size(), read.length));
-    std::memcpy(read.buffer, data.data(), read.count);
+    read.count = static_cast<ULONG>(std::min<std::size_t>(end.bytes.size(), read.length));
+    std::memcpy(read.buffer, end.bytes.data(), read.count);
+    read.error = end.error;
     read.done = true;
     ::SetEvent(read.overlapped->hEvent);
     return;
@@ -423,7 +446,7 @@ BOOL ScriptedWinUsb::WritePipe(WINUSB_INTERFACE_HANDLE usb, UCHAR pipe, PUCHAR b
     return FALSE;
   }
   TerminalReply reply = device.script.terminal->HandleFrame(std::span<const std::uint8_t>(buffer, length));
-  for (Bytes& transfer : reply.transfers) device.inQueue.push_back(std::move(transfer));
+  for (Bytes& transfer : reply.transfers) device.inQueue.push_back({std::move(transfer), 0});
   if (written) *written = length;
   CompletePending(entry->device);
   return TRUE;
@@ -447,8 +470,15 @@ BOOL ScriptedWinUsb::ReadPipe(WINUSB_INTERFACE_HANDLE usb, UCHAR pipe, PUCHAR bu
   ++counts_.pendingReads;
   CompletePending(entry->device);
   if (entry->read->done) {
-    if (read) *read = entry->read->count;
-    return TRUE;
+    const DWORD error = entry->read->error;
+    if (error == 0) {
+      if (read) *read = entry->read->count;
+      return TRUE;
+    }
+    entry->read.reset();  // failed at once: nothing is under way
+    --counts_.pendingReads;
+    ::SetLastError(error);
+    return FALSE;
   }
   if (!device.script.terminal->IsPlugged()) {  // gone, and nothing left to deliver: fails at once
     entry->read.reset();
@@ -482,6 +512,10 @@ BOOL ScriptedWinUsb::GetOverlappedResult(WINUSB_INTERFACE_HANDLE usb, LPOVERLAPP
   entry->read.reset();
   --counts_.pendingReads;
   *transferred = ended.count;
+  if (ended.error != 0) {
+    ::SetLastError(ended.error);
+    return FALSE;
+  }
   if (ended.aborted) {
     ::SetLastError(ERROR_OPERATION_ABORTED);
     return FALSE;

@@ -6,6 +6,8 @@
 // terminal and its reply transfers wait in the IN queue; a read takes the
 // next one at once, or stays pending (ERROR_IO_PENDING) until a transfer is
 // queued or the pipe is aborted, and then signals the read's real event.
+// A read can also be made to end with an error, as WinUSB ends one: at once
+// from WinUsb_ReadPipe, or later from WinUsb_GetOverlappedResult.
 // Every call is logged, and every set, block, file, interface, event and
 // outstanding read is counted, so a test sees what was left behind.
 // One script at a time: the functions reach it through a global.
@@ -62,6 +64,14 @@ class ScriptedWinUsb {
   // A transfer the terminal sends on its own, now or after `delayMs`.
   void QueueTransfer(std::size_t device, Bytes transfer);
   void QueueTransferAfter(std::size_t device, Bytes transfer, DWORD delayMs);
+  // The next read ends with `error` (in its turn after the transfers
+  // queued before it): a read under way through its overlapped result,
+  // a read started later at once from WinUsb_ReadPipe.
+  void QueueReadError(std::size_t device, DWORD error);
+  void QueueReadErrorAfter(std::size_t device, DWORD error, DWORD delayMs);
+  // The terminal is pulled out: what it had sent is lost, a read under way
+  // ends with kDeviceGone, and every later read and write fails with it.
+  void Unplug(std::size_t device);
 
   // Failures of the search itself.
   bool failClassDevs = false;
@@ -103,9 +113,14 @@ class ScriptedWinUsb {
   BOOL ResetPipe(WINUSB_INTERFACE_HANDLE usb, UCHAR pipe);
 
  private:
+  // One end of a read: a transfer, or (error != 0) a failure.
+  struct InEnd {
+    Bytes bytes;
+    DWORD error = 0;
+  };
   struct Device {
     ScriptedDevice script;
-    std::deque<Bytes> inQueue;
+    std::deque<InEnd> inQueue;
   };
   struct Read {
     LPOVERLAPPED overlapped;
@@ -114,6 +129,7 @@ class ScriptedWinUsb {
     bool done = false;
     bool aborted = false;
     ULONG count = 0;
+    DWORD error = 0;  // ended with this failure
   };
   struct Interface {
     std::size_t device;
@@ -123,6 +139,8 @@ class ScriptedWinUsb {
   void Log(std::string call);
   std::wstring PathOf(std::size_t index) const;
   Interface* InterfaceOf(WINUSB_INTERFACE_HANDLE usb);
+  void Queue(std::size_t device, InEnd end);
+  void QueueAfter(std::size_t device, InEnd end, DWORD delayMs);
   void CompletePending(std::size_t device);  // with the lock held
   bool HasBulkPipe(const Device& device, UCHAR pipe, bool in) const;
 

@@ -1,15 +1,22 @@
 // The WinUSB backend under TerminalConnection, on scripted SetupAPI and
 // WinUSB calls: the cases the in-process host covers for the connection,
 // replayed through the real backend, plus the Win32 calls it makes and
-// what it leaves behind. The last group uses the platform's own calls.
+// what it leaves behind; how each read ended, and the live reader on it.
+// The last group uses the platform's own calls.
 #include "link/winusb/winusb_host.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "link/terminal_connection.h"
+#include "link/winusb/winusb_errors.h"
+#include "live/live_reader.h"
 #include "scripted_winusb.h"
 #include "sim/demo_data.h"
 #include "support/bytes.h"
@@ -354,6 +361,174 @@ TEST_F(WinUsbTest, CloseFreesTheInterfaceBeforeClosingTheFileOnce) {
   connection.Close();
   EXPECT_EQ(script.Calls(), (std::vector<std::string>{"WinUsb_Free", "CloseHandle file"}));
   ExpectNothingLeft();
+}
+
+TEST(WinUsbReadEnd, EachOutcomeOfAReadTellsHowItEnded) {
+  const struct {
+    bool succeeded;
+    DWORD error;
+    DWORD transferred;
+    PipeReadEnd end;
+  } cases[] = {
+      {true, 0, 64, PipeReadEnd::Data},
+      {true, 0, 1, PipeReadEnd::Data},
+      {true, 0, 0, PipeReadEnd::Empty},  // a zero-length packet
+      {false, ERROR_OPERATION_ABORTED, 0, PipeReadEnd::TimedOut},  // our abort at the time-out
+      {false, ERROR_SEM_TIMEOUT, 0, PipeReadEnd::TimedOut},        // the pipe's own time-out
+      {false, ERROR_GEN_FAILURE, 0, PipeReadEnd::Stalled},
+      {false, ERROR_DEVICE_NOT_CONNECTED, 0, PipeReadEnd::DeviceGone},
+      {false, ERROR_BAD_COMMAND, 0, PipeReadEnd::DeviceGone},
+      {false, ERROR_FILE_NOT_FOUND, 0, PipeReadEnd::DeviceGone},
+      {false, kErrorNoSuchDevice, 0, PipeReadEnd::DeviceGone},
+      {false, ERROR_INVALID_HANDLE, 0, PipeReadEnd::Failed},
+      {false, ERROR_INVALID_PARAMETER, 0, PipeReadEnd::Failed},
+      {false, ERROR_NOT_ENOUGH_MEMORY, 0, PipeReadEnd::Failed},
+      {false, ERROR_CRC, 0, PipeReadEnd::Failed},
+      {false, ERROR_IO_PENDING, 0, PipeReadEnd::Failed},  // never the end of a read
+      {false, ERROR_GEN_FAILURE, 5, PipeReadEnd::Stalled},  // a failed read's count does not count
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadEndOfWinUsbRead(c.succeeded, c.error, c.transferred), c.end)
+        << c.succeeded << " " << c.error << " " << c.transferred;
+  }
+}
+
+// The same through the backend: each way a read can end, from WinUsb_ReadPipe
+// at once or from the overlapped result of a read that was under way.
+TEST(WinUsbReadEnd, TheBackendReportsHowEachReadEnded) {
+  enum class When { AtOnce, WhileWaiting };
+  struct Case {
+    std::string name;
+    std::function<void(ScriptedWinUsb&, std::size_t)> arrange;
+    PipeReadEnd end;
+    std::uint32_t count;
+    std::uint32_t timeoutMs = 5000;  // long enough for what comes while the read waits
+  };
+  std::vector<Case> cases = {
+      {"a transfer with bytes", [](ScriptedWinUsb& s, std::size_t d) { s.QueueTransfer(d, Hex("01 02 03")); },
+       PipeReadEnd::Data, 3},
+      {"a zero-length transfer", [](ScriptedWinUsb& s, std::size_t d) { s.QueueTransfer(d, {}); },
+       PipeReadEnd::Empty, 0},
+      {"a zero-length transfer while waiting",
+       [](ScriptedWinUsb& s, std::size_t d) { s.QueueTransferAfter(d, {}, 30); }, PipeReadEnd::Empty, 0},
+      {"nothing within the time-out", [](ScriptedWinUsb&, std::size_t) {}, PipeReadEnd::TimedOut, 0, 50},
+      {"a terminal already unplugged", [](ScriptedWinUsb& s, std::size_t d) { s.Unplug(d); },
+       PipeReadEnd::DeviceGone, 0},
+  };
+  const struct {
+    DWORD error;
+    PipeReadEnd end;
+  } errors[] = {
+      {ERROR_GEN_FAILURE, PipeReadEnd::Stalled},
+      {ERROR_SEM_TIMEOUT, PipeReadEnd::TimedOut},
+      {ERROR_OPERATION_ABORTED, PipeReadEnd::TimedOut},
+      {ERROR_DEVICE_NOT_CONNECTED, PipeReadEnd::DeviceGone},
+      {ERROR_BAD_COMMAND, PipeReadEnd::DeviceGone},
+      {ERROR_FILE_NOT_FOUND, PipeReadEnd::DeviceGone},
+      {kErrorNoSuchDevice, PipeReadEnd::DeviceGone},
+      {ERROR_CRC, PipeReadEnd::Failed},
+      {ERROR_NOT_ENOUGH_MEMORY, PipeReadEnd::Failed},
+  };
+  for (const auto& e : errors) {
+    for (const When when : {When::AtOnce, When::WhileWaiting}) {
+      const DWORD error = e.error;
+      cases.push_back({"error " + std::to_string(error) + (when == When::AtOnce ? " at once" : " while waiting"),
+                       [error, when](ScriptedWinUsb& s, std::size_t d) {
+                         if (when == When::AtOnce) {
+                           s.QueueReadError(d, error);
+                         } else {
+                           s.QueueReadErrorAfter(d, error, 30);
+                         }
+                       },
+                       e.end, 0});
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedWinUsb script;
+    WinUsbHost host(script.api());
+    const std::size_t device = script.AddDevice({});
+    const auto path = host.FirstInterfacePath(kTerminalInterfaceClass);
+    ASSERT_TRUE(path);
+    {
+      auto file = host.OpenDeviceFile(*path);
+      ASSERT_NE(file, nullptr);
+      auto usb = host.InitializeInterface(*file);
+      ASSERT_NE(usb, nullptr);
+      c.arrange(script, device);
+      std::array<std::uint8_t, 64> buffer{};
+      const PipeReadResult read = usb->ReadPipe(0x81, buffer, c.timeoutMs);
+      EXPECT_EQ(read.end, c.end);
+      EXPECT_EQ(read.count, c.count);
+      EXPECT_EQ(script.Counts().pendingReads, 0);
+      EXPECT_EQ(script.Counts().events, 0);
+    }
+    EXPECT_EQ(script.Counts().files + script.Counts().interfaces, 0);
+  }
+}
+
+// The live reader on the WinUSB backend: a zero-length transfer is read past
+// at once, as on Linux, while a terminal that is gone makes it pause.
+TEST(WinUsbLiveReader, AnEmptyTransferIsReadPastAtOnceAndAnUnpluggedTerminalMakesItPause) {
+  using Clock = std::chrono::steady_clock;
+  ScriptedWinUsb script;
+  WinUsbHost host(script.api());
+  const std::size_t device = script.AddDevice({});
+  StopFlag stop;
+  std::mutex mutex;
+  std::vector<std::pair<std::string, Clock::time_point>> packets;  // under the mutex
+  std::atomic<bool> openFailed{false};
+  const LiveReaderSinks sinks{[&] { openFailed = true; },
+                              [&](LivePacket&& packet) {
+                                std::lock_guard lock(mutex);
+                                packets.emplace_back(std::string(packet.TensionText()), Clock::now());
+                                return true;
+                              }};
+  const auto liveReads = [&] {
+    const auto waits = script.Waits();
+    return std::count(waits.begin(), waits.end(), static_cast<DWORD>(kLiveReadTimeout.count()));
+  };
+  const auto readsStarted = [&] {
+    const auto calls = script.Calls();
+    return std::count(calls.begin(), calls.end(), "WinUsb_ReadPipe 0x81 64");
+  };
+  const auto waitUntil = [](auto done, Clock::duration timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!done() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return done();
+  };
+  std::thread reader([&] { LiveReaderThread(host, stop, sinks); });
+
+  // The reader waits in its first read; four empty transfers, then a report.
+  ASSERT_TRUE(waitUntil([&] { return liveReads() >= 1; }, std::chrono::seconds(10)));
+  ASSERT_FALSE(openFailed);
+  const auto readsBefore = readsStarted();
+  const auto sent = Clock::now();
+  for (int i = 0; i < 4; ++i) script.QueueTransfer(device, {});
+  script.QueueTransfer(device, Hex("31 32 2E 33 34 35 36 2E 37 38"));  // "12.3456.78"
+  ASSERT_TRUE(waitUntil([&] { std::lock_guard lock(mutex); return !packets.empty(); }, std::chrono::seconds(10)));
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0].first, "12.34");
+    // Waiting out the read time-out after each empty transfer would list
+    // the report about four seconds late.
+    EXPECT_LT(packets[0].second - sent, 2 * kLiveReadTimeout);
+  }
+  EXPECT_GE(readsStarted() - readsBefore, 5) << "each empty transfer was followed by a read";
+
+  // Unplugged: the read under way fails, and so does every later one at
+  // once; the reader pauses for the rest of each read time-out.
+  ASSERT_TRUE(waitUntil([&] { return liveReads() >= 2; }, std::chrono::seconds(10)));
+  const auto readsAtUnplug = readsStarted();
+  script.Unplug(device);
+  std::this_thread::sleep_for(kLiveReadTimeout * 3 / 2);
+  EXPECT_LE(readsStarted() - readsAtUnplug, 2) << "no read after read on a terminal that is gone";
+
+  stop.Set();
+  reader.join();
+  const test::ScriptedCounts counts = script.Counts();
+  EXPECT_EQ(counts.files + counts.interfaces + counts.events + counts.pendingReads, 0);
 }
 
 // The platform's own SetupAPI and WinUSB (under wine in CI: no terminal,

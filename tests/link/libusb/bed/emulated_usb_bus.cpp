@@ -81,11 +81,12 @@ std::uint16_t Le16At(const std::uint8_t* p) { return static_cast<std::uint16_t>(
 class EmulatedDevice {
  public:
   EmulatedDevice(std::shared_ptr<VirtualTerminal> terminal, PlugOptions options,
-                 std::string syspath, std::string node)
+                 std::string syspath, std::string node, unsigned address)
       : terminal_(std::move(terminal)),
         options_(std::move(options)),
         syspath_(std::move(syspath)),
         node_(std::move(node)),
+        address_(address),
         handler_(umockdev_ioctl_base_new()) {
     g_signal_connect(handler_, "handle-ioctl", G_CALLBACK(&EmulatedDevice::OnIoctl), this);
     g_signal_connect(handler_, "client-connected", G_CALLBACK(&EmulatedDevice::OnConnected), this);
@@ -95,8 +96,8 @@ class EmulatedDevice {
     g_signal_handlers_disconnect_by_data(handler_, this);
     std::lock_guard lock(mutex_);
     for (const Urb& urb : waitingIn_) g_object_unref(urb.data);
-    for (const Urb& urb : done_) g_object_unref(urb.data);
     for (const Urb& urb : waitingControl_) g_object_unref(urb.data);
+    for (const Urb& urb : done_) g_object_unref(urb.data);
     for (auto& [client, session] : sessions_) g_object_unref(client);
     g_object_unref(handler_);
   }
@@ -104,6 +105,7 @@ class EmulatedDevice {
   UMockdevIoctlBase* handler() { return handler_; }
   const std::string& syspath() const { return syspath_; }
   const std::string& node() const { return node_; }
+  unsigned address() const { return address_; }
 
   void MarkGone() {
     std::lock_guard lock(mutex_);
@@ -190,7 +192,7 @@ class EmulatedDevice {
   void GoneLocked() {
     if (gone_) return;
     gone_ = true;
-    for (std::deque<Urb>* waiting : {&waitingIn_, &waitingControl_}) {
+    for (auto* waiting : {&waitingIn_, &waitingControl_}) {
       for (const Urb& urb : *waiting) {
         UrbOf(urb)->status = -ESHUTDOWN;
         done_.push_back(urb);
@@ -343,6 +345,11 @@ class EmulatedDevice {
     auto* buffer = static_cast<std::uint8_t*>(u->buffer);
     SetupPacket setup{buffer[0], buffer[1], Le16At(buffer + 2), Le16At(buffer + 4),
                       Le16At(buffer + 6)};
+    if (!(setup.requestType & 0x80)) ++counters_.controlRequestsToDevice;
+    if (options_.descriptors.neverAnswers && options_.descriptors.neverAnswers(setup)) {
+      waitingControl_.push_back(Urb{data, client});  // until the host discards it
+      return 0;
+    }
     const std::size_t room = static_cast<std::size_t>(u->buffer_length) - kSetupLength;
     const std::optional<Bytes> answer = AnswerControlRequest(options_.descriptors, setup);
     if (!answer) {
@@ -425,7 +432,7 @@ class EmulatedDevice {
   void Discard(UMockdevIoctlClient* client, UMockdevIoctlData* arg) {
     gulong address = 0;
     std::memcpy(&address, arg->data, sizeof address);
-    for (std::deque<Urb>* waiting : {&waitingIn_, &waitingControl_}) {
+    for (auto* waiting : {&waitingIn_, &waitingControl_}) {
       const auto found = std::find_if(waiting->begin(), waiting->end(), [&](const Urb& urb) {
         return urb.client == client && urb.data->client_addr == address;
       });
@@ -444,13 +451,14 @@ class EmulatedDevice {
   PlugOptions options_;
   std::string syspath_;
   std::string node_;
+  unsigned address_;
   UMockdevIoctlBase* handler_;
 
   mutable std::mutex mutex_;
   bool gone_ = false;
   std::deque<Pending> inQueue_;
   std::deque<Urb> waitingIn_;
-  std::deque<Urb> waitingControl_;  // control requests left unanswered
+  std::deque<Urb> waitingControl_;  // control requests the device leaves unanswered
   std::deque<Urb> done_;
   std::map<UMockdevIoctlClient*, Session> sessions_;
   DeviceCounters counters_;
@@ -505,7 +513,7 @@ int EmulatedUsbBus::Plug(std::shared_ptr<VirtualTerminal> terminal, PlugOptions 
   const Bytes descriptors = SysfsDescriptors(options.descriptors);
 
   auto device = std::make_unique<EmulatedDevice>(std::move(terminal), std::move(options),
-                                                 "/sys" + syspath, node);
+                                                 "/sys" + syspath, node, address);
   GError* error = nullptr;
   if (!umockdev_testbed_attach_ioctl(impl_->testbed, node.c_str(), device->handler(), &error)) {
     const std::string message = error ? error->message : "unknown error";
@@ -532,5 +540,7 @@ std::string EmulatedUsbBus::SysfsName(int device) const {
   const std::string& syspath = impl_->At(device).syspath();
   return syspath.substr(syspath.rfind('/') + 1);
 }
+
+unsigned EmulatedUsbBus::Address(int device) const { return impl_->At(device).address(); }
 
 }  // namespace dz::usbbed
