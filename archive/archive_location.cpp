@@ -70,12 +70,14 @@ std::string PercentDecoded(std::string_view text) {
 bool UriNamesPassword(std::string_view uri) {
   const std::size_t start = uri.find("://") + 3;
   const std::size_t queryAt = uri.find('?', start);
-  const std::string_view beforeQuery =
-      uri.substr(start, queryAt == std::string_view::npos ? std::string_view::npos : queryAt - start);
-  // The last '@' before the query: a password may itself hold an '@'.
-  const std::size_t at = beforeQuery.rfind('@');
-  if (at != std::string_view::npos) {
-    const std::string_view user = beforeQuery.substr(0, at);
+  // The credentials end at an '@' before the first '/': libpq takes the
+  // first, a password may itself hold one, and a '?' does not end them for
+  // libpq. Any of those '@' with "user:something" before it counts.
+  const std::size_t slash = uri.find('/', start);
+  const std::string_view beforePath =
+      uri.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+  for (std::size_t at = beforePath.find('@'); at != std::string_view::npos; at = beforePath.find('@', at + 1)) {
+    const std::string_view user = beforePath.substr(0, at);
     const std::size_t colon = user.find(':');
     if (colon != std::string_view::npos && colon + 1 < user.size()) return true;
   }
@@ -98,7 +100,8 @@ bool UriNamesPassword(std::string_view uri) {
 bool WordsNamePassword(std::string_view text) {
   constexpr std::string_view kWord = "password";
   for (std::size_t at = text.find(kWord); at != std::string_view::npos; at = text.find(kWord, at + 1)) {
-    if (at > 0 && !IsSpace(text[at - 1])) continue;  // part of another word
+    // Not only after a blank: libpq reads a keyword right after a quoted
+    // value ("a='' password=x" and "a=''password=x" alike).
     std::size_t i = at + kWord.size();
     while (i < text.size() && IsSpace(text[i])) ++i;
     if (i >= text.size() || text[i] != '=') continue;

@@ -109,6 +109,11 @@ TEST(ArchiveLocation, AConnectionWithAPasswordIsRefusedBeforeAnyConnection) {
       {"password='se cret' host=line-server", true},
       {"host=line-server password=''", false},
       {"host=line-server application_name=password", false},
+      // libpq reads credentials up to the first '/', past a '?'.
+      {"postgresql://op?x:secret@line-server/plant", true},
+      // ... and a keyword right after a quoted value.
+      {"sslmode='' password=secret", true},
+      {"sslmode=''password=secret", true},
   };
   // libpq's own reading where the PostgreSQL engine is built; the text's
   // reading of a build without it must say the same.
