@@ -24,6 +24,10 @@ namespace dz {
 namespace mw = res::main_window;
 namespace mm = res::main_menu;
 
+// "JdgRslt", whose grades are drawn in their colours.
+constexpr int kGradeColumn = 12;
+static_assert(RecordColumns[kGradeColumn].title == "JdgRslt");
+
 CDazozedaDlg::CDazozedaDlg(const ui::WindowContext& context, QWidget* parent)
     : QDialog(parent),
       context_(context),
@@ -51,6 +55,7 @@ void CDazozedaDlg::OnInitDialog() {
   setWindowIcon(ui::ProgramIcon());
   // Grid lines and full-row selection, and the thirteen columns in order.
   ui::SetUpListView(*recordTable_, recordModel_, /*gridLines=*/true);
+  recordModel_.SetGradeColumn(kGradeColumn);
   form_.FocusFirstTabStop();
 }
 
