@@ -20,9 +20,10 @@ inline constexpr int kLowerUnit = 1015;
 inline constexpr int kUpperUnit = 1016;
 inline constexpr int kLiveList = 1017;
 inline constexpr int kCsvExport = 1018;
+inline constexpr int kChart = 1019;  // opens the live chart
 }  // namespace live_monitor
 
-inline constexpr std::array<ControlTemplate, 13> kLiveMonitorControls{{
+inline constexpr std::array<ControlTemplate, 14> kLiveMonitorControls{{
     {.id = live_monitor::kClose, .kind = ControlKind::PushButton, .text = "閉じる",
      .x = 252, .y = 165, .width = 48, .height = 14,
      .style = control_style::kDefaultButton | control_style::kTabStop},
@@ -56,6 +57,9 @@ inline constexpr std::array<ControlTemplate, 13> kLiveMonitorControls{{
      .style = control_style::kBorder | control_style::kTabStop},
     {.id = live_monitor::kCsvExport, .kind = ControlKind::PushButton, .text = "CSV出力",
      .x = 252, .y = 128, .width = 50, .height = 14, .style = control_style::kTabStop},
+    // In the free space between "CSV出力" and "閉じる"; nothing else moves.
+    {.id = live_monitor::kChart, .kind = ControlKind::PushButton, .text = "グラフ",
+     .x = 252, .y = 146, .width = 48, .height = 14, .style = control_style::kTabStop},
 }};
 
 inline constexpr DialogTemplate kLiveMonitorTemplate{

@@ -13,14 +13,16 @@ inline constexpr int kSaveData = 32771;
 inline constexpr int kExit = 1;  // the dialog's OK command
 inline constexpr int kOptions = 32773;
 inline constexpr int kVersion = 32774;
+inline constexpr int kStatistics = 32780;  // the record statistics window
 }  // namespace main_menu
 
 inline constexpr std::array<MenuCommand, 2> kMainMenuFile{{
     {"データ保存(&S)", main_menu::kSaveData},
     {"終了(&X)", main_menu::kExit},
 }};
-inline constexpr std::array<MenuCommand, 1> kMainMenuTools{{
+inline constexpr std::array<MenuCommand, 2> kMainMenuTools{{
     {"オプション(&O)", main_menu::kOptions},
+    {"統計(&S)", main_menu::kStatistics},
 }};
 inline constexpr std::array<MenuCommand, 1> kMainMenuHelp{{
     {"バージョン(&V)", main_menu::kVersion},

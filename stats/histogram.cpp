@@ -6,15 +6,6 @@
 namespace dz {
 namespace {
 
-// The smallest of 1, 2, 5 times a power of ten that is at least `raw`.
-double RoundWidth(double raw) {
-  const double power = std::pow(10.0, std::floor(std::log10(raw)));
-  for (double step : {1.0, 2.0, 5.0, 10.0}) {
-    if (step * power >= raw * (1 - 1e-12)) return step * power;
-  }
-  return 10.0 * power;
-}
-
 // A value's bin; a value on an edge (up to rounding) opens the upper bin.
 std::size_t BinOf(double value, const Histogram& h) {
   const double at = std::floor((value - h.start) / h.binWidth + 1e-9);
@@ -23,6 +14,15 @@ std::size_t BinOf(double value, const Histogram& h) {
 }
 
 }  // namespace
+
+double RoundStep(double raw) {
+  if (!(raw > 0) || !std::isfinite(raw)) return 1.0;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double step : {1.0, 2.0, 5.0}) {
+    if (step * power >= raw * (1 - 1e-12)) return step * power;
+  }
+  return 10.0 * power;
+}
 
 Histogram MakeHistogram(std::span<const double> values, const SpecLimits& limits, double resolution) {
   Histogram h;
@@ -42,7 +42,7 @@ Histogram MakeHistogram(std::span<const double> values, const SpecLimits& limits
   }
   const double target = std::clamp(std::ceil(std::sqrt(static_cast<double>(values.size()))), 5.0, 30.0);
   const double raw = (high - low) / target;
-  h.binWidth = raw > resolution ? RoundWidth(raw) : resolution;
+  h.binWidth = raw > resolution ? RoundStep(raw) : resolution;
   h.start = std::floor(low / h.binWidth + 1e-9) * h.binWidth;
   const double bins = std::floor((high - h.start) / h.binWidth + 1e-9) + 1;
   h.counts.assign(static_cast<std::size_t>(std::clamp(bins, 1.0, 1000.0)), 0);

@@ -19,6 +19,10 @@ struct Histogram {
   double end() const { return start + binWidth * static_cast<double>(counts.size()); }
 };
 
+// The smallest of 1, 2 or 5 times a power of ten that is at least `raw`
+// (1 for a `raw` that is not above 0): a bin width, or a chart's tick step.
+double RoundStep(double raw);
+
 // Bins over the values and the limits that are set, about the square root
 // of the number of values of them (5 to 30), never narrower than
 // `resolution` (the values' own step: a tenth for the terminal's texts).

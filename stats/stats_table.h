@@ -19,18 +19,18 @@
 namespace dz {
 
 inline constexpr std::array<ColumnSpec, 14> StatsColumns{{
-    {48, "SelNo."},
+    {44, "SelNo."},
     {52, "JdgType"},
-    {48, "Lower"},
-    {48, "Upper"},
-    {44, "n"},
-    {64, "mean"},
-    {56, "sd"},
-    {56, "min"},
-    {56, "max"},
+    {44, "Lower"},
+    {44, "Upper"},
+    {40, "n"},
+    {60, "mean"},
+    {52, "sd"},
+    {52, "min"},
+    {52, "max"},
     {44, "GOOD"},
     {44, "HIGH"},
-    {40, "LOW"},
+    {36, "LOW"},
     {48, "Cp"},
     {48, "Cpk"},
 }};

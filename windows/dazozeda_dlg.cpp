@@ -18,6 +18,7 @@
 #include "windows/advance_dlg.h"
 #include "windows/kavo_dlg.h"
 #include "windows/option_dlg_ex.h"
+#include "windows/record_stats_dlg.h"
 
 namespace dz {
 
@@ -42,6 +43,7 @@ CDazozedaDlg::CDazozedaDlg(const ui::WindowContext& context, QWidget* parent)
   connect(command(mm::kSaveData), &QAction::triggered, this, &CDazozedaDlg::OnCsvExport);
   connect(button(mw::kKavo), &QPushButton::clicked, this, &CDazozedaDlg::OnKavo);
   connect(command(mm::kOptions), &QAction::triggered, this, &CDazozedaDlg::OnOptions);
+  connect(command(mm::kStatistics), &QAction::triggered, this, &CDazozedaDlg::OnStatistics);
   connect(command(mm::kVersion), &QAction::triggered, this, &CDazozedaDlg::OnAbout);
   // "終了(&X)" is the dialog's OK; the close box is its cancel. Either ends
   // the modal run, and with it the program.
@@ -112,6 +114,11 @@ void CDazozedaDlg::OnKavo() {
 void CDazozedaDlg::OnOptions() {
   COptionDlgEx options(context_, this);
   options.exec();
+}
+
+void CDazozedaDlg::OnStatistics() {
+  CRecordStatsDlg statistics(context_.prompts, TextTableRows(recordModel_), this);
+  statistics.exec();
 }
 
 void CDazozedaDlg::OnAbout() {

@@ -43,6 +43,7 @@ class CDazozedaDlg final : public QDialog {
   void OnCsvExport();  // button 1015 "CSV出力" and menu 32771 "データ保存(&S)"
   void OnKavo();       // button 1014 "KAVO"
   void OnOptions();    // menu 32773 "オプション(&O)"
+  void OnStatistics(); // menu 32780 "統計(&S)"
   void OnAbout();      // menu 32774 "バージョン(&V)" and the system menu's item
 
   ui::WindowContext context_;

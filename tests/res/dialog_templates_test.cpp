@@ -41,7 +41,7 @@ const KnownOverlap* FindKnownOverlap(int dialog, int first, int second) {
 TEST(DialogTemplates, TheListHoldsEveryTemplateOnceInTheOrderOfItsIds) {
   std::vector<int> ids;
   for (const DialogTemplate* dialog : DialogTemplates()) ids.push_back(dialog->id);
-  EXPECT_EQ(ids, (std::vector<int>{100, 102, 130, 131, 132, 133, 134, 135}));
+  EXPECT_EQ(ids, (std::vector<int>{100, 102, 130, 131, 132, 133, 134, 135, 140, 141}));
 }
 
 // The height a control takes on the dialog: a combo box's template height
@@ -104,12 +104,13 @@ TEST(DialogTemplates, StylesAreThoseOfTheirWindows) {
   }
 }
 
-TEST(MainMenu, HoldsItsFourCommandsInOrder) {
+TEST(MainMenu, HoldsItsCommandsInOrder) {
   std::vector<int> ids;
   for (const MenuPopup& popup : kMainMenu.popups) {
     for (const MenuCommand& command : popup.commands) ids.push_back(command.id);
   }
-  EXPECT_EQ(ids, (std::vector<int>{32771, 1, 32773, 32774}));
+  // "統計(&S)" follows "オプション(&O)" in "ツール(&T)"; the others stay as they were.
+  EXPECT_EQ(ids, (std::vector<int>{32771, 1, 32773, 32780, 32774}));
 }
 
 TEST(ProgramIcon, IsARoundedTileWithSeeThroughCorners) {

@@ -54,5 +54,13 @@ TEST(Histogram, NeverNarrowerThanTheResolutionAndEmptyWithoutValues) {
   EXPECT_EQ(Total(lone), 10u);
 }
 
+TEST(RoundStep, IsOneTwoOrFiveTimesAPowerOfTen) {
+  const std::pair<double, double> cases[] = {
+      {0.07, 0.1}, {0.1, 0.1}, {0.11, 0.2}, {3, 5}, {5, 5}, {7, 10}, {22, 50}, {18.3, 20}, {120'000, 200'000},
+      {0, 1}, {-3, 1},
+  };
+  for (const auto& [raw, step] : cases) EXPECT_DOUBLE_EQ(RoundStep(raw), step) << raw;
+}
+
 }  // namespace
 }  // namespace dz

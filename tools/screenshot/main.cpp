@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QPushButton>
 #include <QTableView>
@@ -16,6 +17,7 @@
 #include "app/dazozeda_app.h"
 #include "res/dialog_102_main_window.h"
 #include "res/dialog_134_live_monitor.h"
+#include "res/dialog_140_live_chart.h"
 #include "res/dialog_135_progress_window.h"
 #include "res/menu_129_main_menu.h"
 #include "sim/sim_usb_host.h"
@@ -26,7 +28,9 @@
 #include "windows/advance_dlg.h"
 #include "windows/dazozeda_dlg.h"
 #include "windows/kavo_dlg.h"
+#include "windows/live_chart_dlg.h"
 #include "windows/option_dlg_ex.h"
+#include "windows/record_stats_dlg.h"
 
 namespace {
 
@@ -59,7 +63,7 @@ int main(int argc, char** argv) {
   dz::ui::QtPrompts prompts;
   dz::CDazozedaDlg mainWindow({host, prompts});
 
-  enum class Step { Download, Progress, CountBox, Table, About, Options, Kavo, LiveRows, Done };
+  enum class Step { Download, Progress, CountBox, Table, Statistics, About, Options, Kavo, LiveRows, LiveChart, Done };
   Step step = Step::Download;
   bool ok = true;
   QTimer user;
@@ -92,9 +96,23 @@ int main(int argc, char** argv) {
         if (modal != &mainWindow || mainWindow.recordTableModel().RowCount() == 0) return;
         mainWindow.recordTable()->selectRow(2);
         ok &= Save(mainWindow, dir, "main-window.png");
-        step = Step::About;
-        QTimer::singleShot(0, mainWindow.form().MenuCommand(dz::res::main_menu::kVersion),
+        // The same table scrolled to its last column: the grades in their colours.
+        mainWindow.recordTable()->horizontalScrollBar()->setValue(
+            mainWindow.recordTable()->horizontalScrollBar()->maximum());
+        ok &= Save(mainWindow, dir, "record-grades.png");
+        mainWindow.recordTable()->horizontalScrollBar()->setValue(0);
+        step = Step::Statistics;
+        QTimer::singleShot(0, mainWindow.form().MenuCommand(dz::res::main_menu::kStatistics),
                            &QAction::trigger);
+        return;
+      case Step::Statistics:
+        if (auto* statistics = qobject_cast<dz::CRecordStatsDlg*>(modal)) {
+          ok &= Save(*statistics, dir, "record-statistics.png");
+          statistics->accept();
+          step = Step::About;
+          QTimer::singleShot(0, mainWindow.form().MenuCommand(dz::res::main_menu::kVersion),
+                             &QAction::trigger);
+        }
         return;
       case Step::About:
         if (auto* about = qobject_cast<dz::CAboutDlg*>(modal)) {
@@ -120,8 +138,8 @@ int main(int argc, char** argv) {
         return;
       case Step::Kavo:
         if (modal != &mainWindow) return;
-        // A measurement every 60 ms rather than two a second: the list fills quickly.
-        terminal->SetLive({.enabled = true, .intervalMs = 60});
+        // A measurement every 30 ms rather than two a second: the list and the chart fill quickly.
+        terminal->SetLive({.enabled = true, .intervalMs = 30});
         step = Step::LiveRows;
         QTimer::singleShot(0, mainWindow.form().ControlAs<QPushButton>(dz::res::main_window::kKavo),
                            &QPushButton::click);
@@ -139,7 +157,19 @@ int main(int argc, char** argv) {
           kavo->listModel().ShowPendingRows();
           kavo->liveList()->selectRow(2);
           ok &= Save(*kavo, dir, "live-monitor.png");
-          kavo->form().ControlAs<QPushButton>(lm::kStop)->click();
+          kavo->form().ControlAs<QPushButton>(lm::kChart)->click();
+          step = Step::LiveChart;
+        }
+        return;
+      case Step::LiveChart:
+        if (auto* kavo = qobject_cast<dz::CKavoDlg*>(modal)) {
+          // The chart beside the monitor once the run has filled its view a while.
+          dz::CLiveChartDlg* chart = kavo->liveChart();
+          if (chart == nullptr || !chart->isVisible() || kavo->listModel().rows().size() < 240) return;
+          chart->Refresh();
+          QApplication::processEvents();
+          ok &= Save(*chart, dir, "live-chart.png");
+          kavo->form().ControlAs<QPushButton>(dz::res::live_monitor::kStop)->click();
           kavo->accept();
           step = Step::Done;
         }
@@ -150,7 +180,7 @@ int main(int argc, char** argv) {
     }
   });
   user.start();
-  QTimer::singleShot(20000, [&] {
+  QTimer::singleShot(60000, [&] {
     std::fprintf(stderr, "dazozeda_screenshot: timed out\n");
     ok = false;
     QApplication::exit(1);
