@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "res/copyright.h"
 #include "res/version_block.h"
 
 namespace dz {
@@ -25,11 +26,16 @@ StartOptions ParseCommandLine(std::span<const std::string_view> arguments) {
       options.scenarioFile = std::string(argument.substr(kWithScenario.size()));
       continue;
     }
-    options.action = StartOptions::Action::Fail;
-    options.error = "unknown argument: " + std::string(argument);
-    return options;
+    options.ignored.emplace_back(argument);
   }
   return options;
+}
+
+std::string IgnoredArgumentsLine(std::span<const std::string> ignored) {
+  if (ignored.empty()) return {};
+  std::string line = "dazozeda: 不明な引数を無視しました:";
+  for (const std::string& word : ignored) line += " " + word;
+  return line + "\n";
 }
 
 std::string UsageText() {
@@ -41,13 +47,17 @@ std::string UsageText() {
          "                      instead of the terminal on USB; SCENARIO is a JSON\n"
          "                      file describing it (see the README)\n"
          "  --help              show this text and exit\n"
-         "  --version           show the program's version and exit\n";
+         "  --version           show the program's version and exit\n"
+         "\n"
+         "The toolkit's own options (-platform, -style, -session ...) are taken as\n"
+         "the toolkit reads them; any other word is ignored.\n";
 }
 
 std::string VersionText() {
   const auto version =
       res::QueryVersionString(res::ProgramVersionBlock(), "\\StringFileInfo\\041103a4\\FileVersion");
-  return "Dazozeda " + std::string(version.value_or("?"));
+  return "Dazozeda " + std::string(version.value_or("?")) + "\n" + std::string(res::kCopyrightLine) +
+         "\n" + std::string(res::kLicenseNotice);
 }
 
 }  // namespace dz

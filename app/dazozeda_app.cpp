@@ -1,6 +1,7 @@
 #include "app/dazozeda_app.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "ui/japanese_translations.h"
 #include "ui/program_icon.h"
 #include "ui/qt_prompts.h"
+#include "windows/archive_settings.h"
 #include "windows/dazozeda_dlg.h"
 
 namespace dz {
@@ -22,21 +24,22 @@ void CDazozedaApp::InitInstance(QApplication& application) {
   QApplication::setWindowIcon(ui::ProgramIcon());
   QApplication::setApplicationName(QStringLiteral("Dazozeda"));
   QApplication::setApplicationVersion(QStringLiteral(DZ_VERSION_TEXT));
+  // The desktop finds the menu entry, and with it the icon, by this name.
+  QApplication::setDesktopFileName(QStringLiteral(DZ_APP_ID));
 }
 
 int CDazozedaApp::Run(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const StartOptions options = ParseCommandLine(arguments);
+  // --help and --version answer before the toolkit starts, so they need no
+  // display; the toolkit's options are still in the list here and are not
+  // looked at.
+  const StartOptions options = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
   switch (options.action) {
     case StartOptions::Action::ShowHelp:
       std::fputs(UsageText().c_str(), stdout);
       return 0;
     case StartOptions::Action::ShowVersion:
-      std::printf("%s\n", VersionText().c_str());
+      std::fputs(VersionText().c_str(), stdout);
       return 0;
-    case StartOptions::Action::Fail:
-      std::fprintf(stderr, "dazozeda: %s\n\n%s", options.error.c_str(), UsageText().c_str());
-      return 2;
     case StartOptions::Action::Run:
       break;
   }
@@ -47,13 +50,22 @@ int CDazozedaApp::Run(int argc, char** argv) {
     return 2;
   }
 
-  // The toolkit sees the program's name only: it reads no options of its own.
-  int toolkitArgc = 1;
-  QApplication application(toolkitArgc, argv);
+  // The toolkit takes its own options (-platform, -style, -session ...) out
+  // of argv; what it leaves that is not the program's own is ignored.
+  QApplication application(argc, argv);
+  const StartOptions left = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+  std::fputs(IgnoredArgumentsLine(left.ignored).c_str(), stderr);
   InitInstance(application);
 
   ui::QtPrompts prompts;
-  CDazozedaDlg mainWindow({*terminal.host, prompts});
+  // The windows' sizes and places and the record table's column widths, in
+  // the toolkit's place for a program's settings (on Linux
+  // ~/.config/Dazozeda/Dazozeda.conf); it outlives every window.
+  QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Dazozeda"),
+                     QStringLiteral("Dazozeda"));
+  // Where the record archive is: a key of the same file.
+  SettingsArchiveLocationStore archive;
+  CDazozedaDlg mainWindow({*terminal.host, prompts, &settings, &archive});
   mainWindow.exec();
   return 0;
 }

@@ -3,7 +3,9 @@
 //
 // - packets per second end to end: the terminal floods (no pause between
 //   packets), the reader reads each one, hands it to the window thread
-//   synchronously, and the window parses, grades and lists it;
+//   synchronously, and the window parses, grades and lists it, the list
+//   following the newest row; and the same beside a list the person has
+//   scrolled up, in turns;
 // - resident memory per row with 1,000,000 rows in the window's list (its
 //   model and its view);
 // - CPU use of a run whose terminal was unplugged, beside an idle window;
@@ -16,6 +18,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
@@ -89,39 +92,71 @@ struct LiveWindow {
   std::unique_ptr<CKavoDlg> dialog;
 };
 
-// Packets listed per second while the terminal floods, measured over two
-// seconds after half a second of warming up; and the longest gap between
-// the ticks of a 10 ms timer meanwhile: how long the window stops answering.
+// One flood: packets listed per second over two seconds after half a
+// second of warming up, and the longest gap between the ticks of a 10 ms
+// timer meanwhile (how long the window stops answering). `following`: the
+// list is at the bottom, as when a run starts, and follows the newest row;
+// otherwise the person has scrolled back to the first row, and the list
+// stays there. An empty result is a fault, said in `error`.
+struct FloodResult {
+  double packetsPerSecond = 0;
+  double cpuMicrosecondsPerPacket = 0;  // the whole process: reader and window thread
+  double seconds = 0;
+  double longestGapMs = 0;
+  const char* error = nullptr;
+};
+
+FloodResult Flood(bool following) {
+  FloodResult result;
+  LiveWindow window({.enabled = true,
+                     .packets = {Packet("12.3456.78"), Packet(" 9.99 1.5 "), Packet("15.1 abcde")},
+                     .intervalMs = 0,
+                     .repeat = true});
+  window.Click(lm::kStart);
+  RunEventLoopFor(std::chrono::milliseconds(500));
+  QTableView* list = window.dialog->liveList();
+  if (!following) list->verticalScrollBar()->setValue(0);
+  const std::size_t before = window.Rows();
+  const double cpuBefore = ProcessCpuSeconds();
+  const auto start = Clock::now();
+  auto lastTick = start;
+  QTimer ticks;
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    const auto now = Clock::now();
+    result.longestGapMs =
+        std::max(result.longestGapMs, std::chrono::duration<double, std::milli>(now - lastTick).count());
+    lastTick = now;
+  });
+  ticks.start(10);
+  RunEventLoopFor(std::chrono::milliseconds(2000));
+  ticks.stop();
+  const std::size_t listed = window.Rows() - before;
+  result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double cpu = ProcessCpuSeconds() - cpuBefore;
+  result.packetsPerSecond = static_cast<double>(listed) / result.seconds;
+  result.cpuMicrosecondsPerPacket = listed > 0 ? cpu * 1e6 / static_cast<double>(listed) : 0;
+  window.Click(lm::kStop);
+  if (window.dialog->runningCount() != static_cast<std::int64_t>(window.Rows())) {
+    result.error = "a packet handed over was not listed";
+  }
+  const QModelIndex newest = list->model()->index(list->model()->rowCount() - 1, 0);
+  const bool newestInSight = list->viewport()->rect().contains(list->visualRect(newest));
+  if (following != newestInSight || (!following && list->rowAt(0) != 0)) {
+    result.error = "the list did not follow (or stay) as it should";
+  }
+  return result;
+}
+
+// The flood with the list following the newest row, as a run shows it.
 void BM_LivePacketsPerSecondEndToEnd(benchmark::State& state) {
   double perSecondSum = 0;
   double longestGapMs = 0;
   for (auto _ : state) {
-    LiveWindow window({.enabled = true,
-                       .packets = {Packet("12.3456.78"), Packet(" 9.99 1.5 "), Packet("15.1 abcde")},
-                       .intervalMs = 0,
-                       .repeat = true});
-    window.Click(lm::kStart);
-    RunEventLoopFor(std::chrono::milliseconds(500));
-    const std::size_t before = window.Rows();
-    const auto start = Clock::now();
-    auto lastTick = start;
-    QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-      const auto now = Clock::now();
-      longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastTick).count());
-      lastTick = now;
-    });
-    ticks.start(10);
-    RunEventLoopFor(std::chrono::milliseconds(2000));
-    ticks.stop();
-    const std::size_t listed = window.Rows() - before;
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    window.Click(lm::kStop);
-    if (window.dialog->runningCount() != static_cast<std::int64_t>(window.Rows())) {
-      state.SkipWithError("a packet handed over was not listed");
-    }
-    state.SetIterationTime(seconds);
-    perSecondSum += static_cast<double>(listed) / seconds;
+    const FloodResult flood = Flood(/*following=*/true);
+    if (flood.error != nullptr) state.SkipWithError(flood.error);
+    state.SetIterationTime(flood.seconds);
+    perSecondSum += flood.packetsPerSecond;
+    longestGapMs = std::max(longestGapMs, flood.longestGapMs);
   }
   state.counters["packets_per_second"] =
       benchmark::Counter(perSecondSum, benchmark::Counter::kAvgIterations);
@@ -132,6 +167,39 @@ BENCHMARK(BM_LivePacketsPerSecondEndToEnd)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// What following costs: each repetition floods once with the list
+// following and once with the list scrolled up and still, in turns (the
+// order alternates), so both see the same load of a shared machine. The
+// rates and their ratio (following ÷ still), and the process's CPU time
+// per packet listed, which a busy machine disturbs less than the rates.
+void BM_LiveFollowingBesideStill(benchmark::State& state) {
+  static int turn = 0;
+  FloodResult following, still;
+  for (auto _ : state) {
+    const bool followingFirst = (turn++ % 2) == 0;
+    const FloodResult first = Flood(followingFirst);
+    const FloodResult second = Flood(!followingFirst);
+    for (const FloodResult* flood : {&first, &second}) {
+      if (flood->error != nullptr) state.SkipWithError(flood->error);
+    }
+    following = followingFirst ? first : second;
+    still = followingFirst ? second : first;
+    state.SetIterationTime(first.seconds + second.seconds);
+  }
+  state.counters["following_per_second"] = following.packetsPerSecond;
+  state.counters["still_per_second"] = still.packetsPerSecond;
+  state.counters["following_over_still"] =
+      still.packetsPerSecond > 0 ? following.packetsPerSecond / still.packetsPerSecond : 0;
+  state.counters["following_cpu_us_per_packet"] = following.cpuMicrosecondsPerPacket;
+  state.counters["still_cpu_us_per_packet"] = still.cpuMicrosecondsPerPacket;
+}
+BENCHMARK(BM_LiveFollowingBesideStill)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 
 // Resident memory that 1,000,000 rows add to a shown window: the rows go
@@ -175,13 +243,13 @@ BENCHMARK(BM_LiveWindowResidentPerRow1M)
 // Packets listed per second over two seconds of a flood, after half a
 // second of warming up, with the live chart open beside the window or not;
 // and the frames the chart drew meanwhile.
-struct FloodResult {
+struct ChartFloodResult {
   double perSecond = 0;
   double chartFramesPerSecond = 0;
   bool allListed = true;
 };
 
-FloodResult Flood(bool withChart) {
+ChartFloodResult FloodBesideChart(bool withChart) {
   LiveWindow window({.enabled = true,
                      .packets = {Packet("12.3456.78"), Packet(" 9.99 1.5 "), Packet("15.1 abcde")},
                      .intervalMs = 0,
@@ -197,7 +265,7 @@ FloodResult Flood(bool withChart) {
   const auto start = Clock::now();
   RunEventLoopFor(std::chrono::milliseconds(2000));
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  FloodResult result;
+  ChartFloodResult result;
   result.perSecond = static_cast<double>(window.Rows() - before) / seconds;
   if (withChart) {
     result.chartFramesPerSecond =
@@ -216,10 +284,10 @@ void BM_LiveFloodWithChartBesideWithout(benchmark::State& state) {
   int turn = 0;
   for (auto _ : state) {
     const bool chartFirst = turn++ % 2 == 0;
-    const FloodResult first = Flood(chartFirst);
-    const FloodResult second = Flood(!chartFirst);
-    const FloodResult& with = chartFirst ? first : second;
-    const FloodResult& without = chartFirst ? second : first;
+    const ChartFloodResult first = FloodBesideChart(chartFirst);
+    const ChartFloodResult second = FloodBesideChart(!chartFirst);
+    const ChartFloodResult& with = chartFirst ? first : second;
+    const ChartFloodResult& without = chartFirst ? second : first;
     if (!with.allListed || !without.allListed) state.SkipWithError("a packet handed over was not listed");
     withSum += with.perSecond;
     withoutSum += without.perSecond;

@@ -81,7 +81,7 @@ void BM_Download500WithoutWindow(benchmark::State& state) {
     auto buffer = std::make_unique<DownloadBuffer>();
     const std::atomic<bool> cancel{false};
     const auto start = Clock::now();
-    const auto count = RunDownload(host, *buffer, cancel, sink);
+    const auto count = RunDownload(host, *buffer, cancel, sink).recordCount;
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (count != 500) state.SkipWithError("the download did not read 500 records");
     state.SetIterationTime(seconds);

@@ -7,15 +7,18 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "res/copyright.h"
 #include "res/program_version.h"
 #include "sim/terminal_choice.h"
+#include "table/file_paths.h"
 
 namespace dz::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: dazozeda-cli [--virtual-terminal[=SCENARIO]] [--frame-log FILE] COMMAND [ARGS]\n"
-    "  download [--csv FILE] [--force]\n"
+    "usage: dazozeda-cli [--virtual-terminal[=SCENARIO]] [--frame-log FILE]\n"
+    "                    [--archive=FILE|postgresql://...|off] COMMAND [ARGS]\n"
+    "  download [--csv FILE] [--force] [--max N]\n"
     "  judge --mode none|tension|frequency [--upper TEXT] [--lower TEXT] [--sel N]\n"
     "  set-clock --now\n"
     "  set-clock YEAR MONTH DAY HOUR MINUTE SECOND\n"
@@ -23,9 +26,14 @@ constexpr const char* kUsage =
     "  set-number N\n"
     "  live [--basis tension|frequency] [--upper TEXT] [--lower TEXT] [--count N] [--seconds S]\n"
     "       [--csv FILE] [--force]\n"
+    "  history [--from DATE] [--to DATE] [--unit N] [--sel N] [--grade GOOD|HIGH|LOW]\n"
+    "          [--csv FILE] [--force]\n"
     "  --help | --version\n";
 
-constexpr const char* kVersion = "dazozeda-cli " DZ_VERSION_TEXT "\n";
+std::string VersionText() {
+  return "dazozeda-cli " DZ_VERSION_TEXT "\n" + std::string(res::kCopyrightLine) + "\n" +
+         std::string(res::kLicenseNotice);
+}
 
 using CommandFunction = int (*)(const CliContext&, const Words&);
 
@@ -41,11 +49,12 @@ constexpr Command kCommands[] = {
     {"erase", EraseCommand},
     {"set-number", SetNumberCommand},
     {"live", LiveCommand},
+    {"history", HistoryCommand},
 };
 
 // One frame per line, upper-case hexadecimal bytes separated by single spaces.
 bool WriteFrameLog(const std::string& path, const VirtualTerminal* terminal) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  std::ofstream file(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
   if (!file) return false;
   static constexpr char kHex[] = "0123456789ABCDEF";
   if (terminal) {
@@ -71,6 +80,7 @@ int RunCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
   const ParseOutcome global = ParseArguments(words,
                                              {{"virtual-terminal", ValueKind::Optional},
                                               {"frame-log", ValueKind::Required},
+                                              {"archive", ValueKind::Required},
                                               {"help", ValueKind::None},
                                               {"version", ValueKind::None}},
                                              /*stopAtFirstPositional=*/true);
@@ -84,7 +94,7 @@ int RunCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
     return kExitDone;
   }
   if (options.Has("version")) {
-    out << kVersion;
+    out << VersionText();
     return kExitDone;
   }
   if (options.positional.empty()) {
@@ -106,7 +116,18 @@ int RunCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
     return kExitUsage;
   }
 
+  ArchiveLocation archive = DefaultArchiveLocation();
+  if (const auto text = options.Value("archive")) {
+    const auto given = ParseArchiveLocation(*text);
+    if (!given) {
+      err << "dazozeda-cli: --archive needs a file, a postgresql:// connection or off\n";
+      return kExitUsage;
+    }
+    archive = *given;
+  }
+
   CliContext context;
+  context.archive = archive;
   context.out = &out;
   context.err = &err;
   context.interrupted = &interrupted;

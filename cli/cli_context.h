@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "archive/archive_location.h"
 #include "link/usb_host.h"
 #include "sim/virtual_terminal.h"
 #include "text/messages.h"
@@ -19,6 +20,7 @@ struct CliContext {
   std::ostream* out = nullptr;
   std::ostream* err = nullptr;
   const std::atomic<bool>* interrupted = nullptr;  // Ctrl+C
+  ArchiveLocation archive;  // --archive; the default file unless given
 
   // Writes a message of the system to standard error, one line per text line.
   void Report(const Message& message) const;

@@ -1,7 +1,10 @@
 // download: the progress window's loop, then the record table's CSV.
 #include <cstdio>
-#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
 
+#include "archive/download_archiving.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/csv_output.h"
@@ -18,44 +21,81 @@ class ReportingSink final : public DownloadSink {
  public:
   explicit ReportingSink(const CliContext& context) : context_(context) {}
   void Progress(std::uint16_t, std::uint16_t) override {}
-  void ShowMessage(const Message& message) override {
-    context_.Report(message);
-    failure_ = &message;
-  }
-  const Message* failure() const { return failure_; }
+  void ShowMessage(const Message& message) override { context_.Report(message); }
 
  private:
   const CliContext& context_;
-  const Message* failure_ = nullptr;
 };
+
+// --max: a whole decimal number from 1 to 65535, written without sign or
+// blanks; the record index goes out in 16 bits.
+std::optional<std::uint16_t> MaxRecords(const std::string& text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  std::uint32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  if (value < 1 || value > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(value);
+}
+
+// The records read, added to the archive as the main window adds them:
+// after the worker, before the count message. False when they could not be.
+bool ArchiveRecordsRead(const CliContext& context, std::span<const StoredRecord> records) {
+  const DownloadArchiving archiving = ArchiveDownload(context.archive, records);
+  if (!archiving.failed()) return true;
+  context.Report(messages::kNotArchived);
+  context.Report("archive: " + archiving.error->detail);
+  return false;
+}
 
 }  // namespace
 
 int DownloadCommand(const CliContext& context, const Words& words) {
-  const ParseOutcome parsed = ParseArguments(words, {{"csv", ValueKind::Required}, {"force", ValueKind::None}});
+  const ParseOutcome parsed = ParseArguments(
+      words, {{"csv", ValueKind::Required}, {"force", ValueKind::None}, {"max", ValueKind::Required}});
   if (!parsed.arguments || !parsed.arguments->positional.empty()) {
     context.Report(parsed.error.empty() ? "download takes no positional arguments" : "download: " + parsed.error);
     return kExitUsage;
   }
+  std::uint16_t maxRecords = kMaxDownloadRecords;
+  if (const auto text = parsed.arguments->Value("max")) {
+    const auto number = MaxRecords(*text);
+    if (!number) {
+      context.Report("download: --max takes 1 to 65535");
+      return kExitUsage;
+    }
+    maxRecords = *number;
+  }
   const auto file = parsed.arguments->Value("csv");
   if (const auto refused = RefuseExistingOutput(context, file, parsed.arguments->Has("force"))) return *refused;
 
-  auto buffer = std::make_unique<DownloadBuffer>();
+  std::vector<StoredRecord> slots(maxRecords);
   ReportingSink sink(context);
-  const std::uint16_t count = dz::RunDownload(*context.host, *buffer, *context.interrupted, sink);
-  context.Report(DownloadedMessage(count));
-  if (sink.failure() == &messages::kConnectFailed) return kExitConnectFailed;
-  if (sink.failure()) return kExitCommandFailed;
+  const DownloadOutcome outcome = dz::RunDownload(*context.host, slots, *context.interrupted, sink);
+  const bool archived =
+      ArchiveRecordsRead(context, std::span<const StoredRecord>(slots).first(outcome.recordCount));
+  context.Report(DownloadedMessage(outcome.recordCount));
+  if (outcome.moreThanTaken) context.Report(MoreThanTakenMessage(outcome.reportedCount, outcome.recordCount));
+  if (outcome.failure == &messages::kConnectFailed) return kExitConnectFailed;
 
   std::vector<RecordRow> rows;
-  rows.reserve(count);
-  for (std::uint16_t i = 0; i < count; ++i) rows.push_back(FormatRecordRow(buffer->records[i]));
+  rows.reserve(outcome.recordCount);
+  for (std::uint16_t i = 0; i < outcome.recordCount; ++i) rows.push_back(FormatRecordRow(slots[i]));
   if (rows.empty()) {
+    if (outcome.failure) return kExitCommandFailed;
     // As the windows' export does with an empty table: nothing is written.
     context.Report(messages::kNothingToSave);
-    return kExitDone;
+    return archived ? kExitDone : kExitArchive;
   }
-  return WriteCsvOutput(context, file, RecordColumns, RecordRowSource(rows));
+  // The records read before a failure stand: they are written, and the
+  // status still tells that the download failed.
+  const int written = WriteCsvOutput(context, file, RecordColumns, RecordRowSource(rows));
+  if (written != kExitDone) return written;
+  if (outcome.failure) return kExitCommandFailed;
+  // The records are in the CSV, but a script must not take them for kept.
+  return archived ? kExitDone : kExitArchive;
 }
 
 }  // namespace dz::cli

@@ -17,5 +17,6 @@ int SetClockCommand(const CliContext& context, const Words& words);
 int SetNumberCommand(const CliContext& context, const Words& words);
 int DownloadCommand(const CliContext& context, const Words& words);
 int LiveCommand(const CliContext& context, const Words& words);
+int HistoryCommand(const CliContext& context, const Words& words);
 
 }  // namespace dz::cli

@@ -9,6 +9,7 @@ enum ExitStatus : int {
   kExitConnectFailed = 2,   // the connection could not be opened
   kExitCommandFailed = 3,   // a command failed
   kExitOutputFile = 4,      // the output file exists without --force, or cannot be written
+  kExitArchive = 5,         // the archive cannot be used: not opened, not written, or a newer program's
   kExitUsage = 64,          // the command line or a scenario file is wrong
 };
 

@@ -1,28 +1,44 @@
 // dazozeda-cli: the terminal's actions from the command line.
 #include <atomic>
-#include <csignal>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "cli/console.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
 std::atomic<bool> g_interrupted{false};
 
-extern "C" void OnInterrupt(int) { g_interrupted = true; }
+int Run(const std::vector<std::string>& words) {
+  dz::cli::Console console(g_interrupted);
+  return dz::cli::RunCli(words, console.out(), console.err(), g_interrupted);
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::signal(SIGINT, OnInterrupt);
-#ifdef SIGTERM
-  std::signal(SIGTERM, OnInterrupt);
-#endif
-  std::ios::sync_with_stdio(false);
-  const std::vector<std::string> words(argv + 1, argv + argc);
-  const int status = dz::cli::RunCli(words, std::cout, std::cerr, g_interrupted);
-  std::cout.flush();
-  return status;
+#ifdef _WIN32
+
+// The words arrive as UTF-16 (a Japanese file name survives whatever the
+// ANSI code page) and go on as UTF-8, as on every other platform.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string word(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+    if (length > 0) WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, word.data(), length, nullptr, nullptr);
+    word.resize(word.size() - 1);  // the terminating zero
+    words.push_back(std::move(word));
+  }
+  return Run(words);
 }
+
+#else
+
+int main(int argc, char** argv) { return Run(std::vector<std::string>(argv + 1, argv + argc)); }
+
+#endif

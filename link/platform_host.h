@@ -1,6 +1,6 @@
-// The platform's own USB host, chosen at build time: libusb where it is
-// built (Linux), or a host that finds no terminal where no
-// backend is built.
+// The platform's own USB host, chosen at build time: WinUSB on Windows,
+// libusb where it is built (Linux), or a host that finds no terminal where
+// no backend is built.
 #pragma once
 
 #include <memory>

@@ -73,6 +73,7 @@ std::int32_t TerminalConnection::TimedRead(std::span<std::uint8_t> destination,
                                            std::uint32_t requested, std::uint32_t timeoutMs,
                                            std::uint32_t& received) {
   received = 0;
+  lastReadEnd_ = PipeReadEnd::Failed;
   if (requested > kReceiveBufferSize || requested > destination.size()) return -1;
 
   std::array<std::uint8_t, kReceiveBufferSize> buffer{};
@@ -81,6 +82,9 @@ std::int32_t TerminalConnection::TimedRead(std::span<std::uint8_t> destination,
     const PipeReadResult read =
         usbHandle_->ReadPipe(bulkInPipe_, std::span(buffer).first(requested), timeoutMs);
     count = std::min(read.count, requested);  // a backend never reports more than asked
+    lastReadEnd_ = count != 0 ? PipeReadEnd::Data
+                   : read.end == PipeReadEnd::Data ? PipeReadEnd::Empty
+                                                   : read.end;
   }
 
   std::int32_t result = -1;

@@ -44,6 +44,10 @@ class TerminalConnection {
   // untouched.
   std::int32_t TimedRead(std::span<std::uint8_t> destination, std::uint32_t requested,
                          std::uint32_t timeoutMs, std::uint32_t& received);
+  // How the last TimedRead ended (Data exactly when it returned 0). The live
+  // reader reads again at once after an empty transfer or a stall, and
+  // pauses only for a terminal that is gone.
+  PipeReadEnd LastReadEnd() const { return lastReadEnd_; }
 
   // Frees the interface, then closes the file. Safe twice, and after a
   // failed Open.
@@ -76,6 +80,7 @@ class TerminalConnection {
   std::unique_ptr<UsbInterface> usbHandle_;
   std::uint8_t bulkInPipe_ = 0;
   std::uint8_t bulkOutPipe_ = 0;
+  PipeReadEnd lastReadEnd_ = PipeReadEnd::Failed;
 
   // One transmit buffer per command, each exactly as long as its frame.
   ClockFrame clockFrame_{};

@@ -1,7 +1,7 @@
 // The platform layer under TerminalConnection.
 //
 // TerminalConnection is written once against this small interface. Each
-// backend (the in-process virtual terminal, libusb) maps these calls
+// backend (the in-process virtual terminal, libusb, WinUSB) maps these calls
 // onto its own platform. The shape follows what the connection needs: find
 // the first device interface of a class, open its device file, initialise
 // the USB interface on it, query speed, settings and pipes, write a pipe,
@@ -37,10 +37,23 @@ struct InterfaceDescriptor {
   std::uint8_t interfaceClass = 0;
 };
 
-// Outcome of one pipe read: the bytes received (0 when nothing arrived,
-// the read failed, or it was cancelled at its time-out).
+// How one pipe read ended. Only a read that brought bytes delivers any;
+// the others tell a caller that reads in a loop whether reading again at
+// once makes sense (an empty transfer, a stall that the reset after the
+// read clears) or whether the device is no longer there.
+enum class PipeReadEnd : std::uint8_t {
+  Data,        // a transfer with bytes
+  Empty,       // a transfer that completed with no bytes (a zero-length packet)
+  TimedOut,    // nothing within the time-out (or cancelled); nothing of it counts
+  Stalled,     // the device stalled the pipe
+  DeviceGone,  // the device was unplugged: every further read fails at once
+  Failed,      // any other failure (a transfer too long for the read, a bus error, no such pipe)
+};
+
+// Outcome of one pipe read: how it ended and the bytes received (0 unless
+// it ended with Data).
 struct PipeReadResult {
-  bool completed = false;  // the transfer ended by itself (data or error)
+  PipeReadEnd end = PipeReadEnd::TimedOut;
   std::uint32_t count = 0;
 };
 

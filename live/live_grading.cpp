@@ -23,8 +23,10 @@ LiveGrade JudgeLive(GradingBasis basis, std::int32_t tension, std::int32_t frequ
   if (upper == 0 && lower == 0) return LiveGrade::None;
   const std::int32_t value = basis == GradingBasis::Tension ? tension : frequency;
   if (value == kNoLiveValue) return LiveGrade::None;
-  if (value < lower) return LiveGrade::Low;
-  if (value > upper) return LiveGrade::High;
+  // A limit of 0 is no limit on its side: a lone lower limit has no upper
+  // one above which everything would be "HIGH", and the reverse.
+  if (lower != 0 && value < lower) return LiveGrade::Low;
+  if (upper != 0 && value > upper) return LiveGrade::High;
   return LiveGrade::Good;
 }
 

@@ -2,10 +2,11 @@
 // texts, and the grade of each measurement against the limits they gave.
 //
 // Values and limits are tenths of the unit (0.1 N or 0.1 Hz); -1 stands for
-// a field without a number. The tests run in a fixed order: both limits 0
-// means no limit ("----"); the graded value -1 gives "----"; below the lower
-// limit "LOW"; above the upper limit "HIGH"; else "GOOD". Both limits are
-// inclusive, and 0 means "not set" only when both are 0.
+// a field without a number. A limit of 0 is not set. The tests run in a
+// fixed order: no limit set gives "----"; the graded value -1 gives "----";
+// below a set lower limit "LOW"; above a set upper limit "HIGH"; else
+// "GOOD". Both limits are inclusive. So a lone lower limit grades "LOW" or
+// "GOOD", a lone upper limit "GOOD" or "HIGH".
 #pragma once
 
 #include <cstdint>

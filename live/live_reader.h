@@ -5,10 +5,15 @@
 // set, it reads one transfer of up to 64 bytes with a time-out of 1000 ms
 // into a zeroed buffer, and hands each read that brought bytes to the sink
 // as a LivePacket; the sink returns when the window has listed it (or the
-// wait was given up). A read that ends early without data (a terminal that
-// was unplugged fails every read at once) is followed by a pause for the
-// rest of the read time-out, which the stop flag cuts short, so a failing
-// terminal costs no CPU. The connection is closed before it returns.
+// wait was given up). A read that ends without data is followed at once by
+// the next read: after a time-out, after a zero-length transfer (which a
+// terminal sends after a report that fills a whole packet) and after a
+// stall (the read's pipe reset clears it), so no report waits behind it.
+// Only a terminal that is gone (unplugged: every read fails at once), or
+// kQuickEmptyReadsBeforePause reads in a row that ended early without data,
+// make it pause for the rest of the read time-out, which the stop flag cuts
+// short, so a failing terminal costs no CPU. The connection is closed
+// before it returns.
 #pragma once
 
 #include <chrono>
@@ -23,6 +28,10 @@ namespace dz {
 
 inline constexpr std::uint32_t kLiveReadLength = 64;
 inline constexpr std::chrono::milliseconds kLiveReadTimeout{1000};
+// Reads in a row that may end early without data before the reader pauses:
+// enough for an empty transfer or a stall between two reports, few enough
+// that a terminal that fails every read costs nothing.
+inline constexpr int kQuickEmptyReadsBeforePause = 5;
 
 struct LiveReaderSinks {
   // Open failed. The reader ends when this returns.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "table/csv_file.h"
 
 namespace dz {
 namespace {
@@ -54,6 +55,20 @@ LiveGrade LiveRowStore::Grade(std::size_t row) const {
 std::string LiveRowStore::CellText(std::size_t row, std::size_t column) const {
   std::string scratch;
   return std::string(Cell(row, column, scratch));
+}
+
+void LiveRowStore::WriteCsvRow(CsvRowWriter& out, std::size_t row, std::size_t columnCount) const {
+  if (row >= size_ || columnCount != kColumnCount) {
+    RowSource::WriteCsvRow(out, row, columnCount);
+    return;
+  }
+  const Row& r = At(row);
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, row + 1).ptr;
+  out.PlainField(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  out.Field(TextOf(r.tension));  // the terminal's bytes: any of them
+  out.Field(TextOf(r.frequency));
+  out.PlainField(GradeText(r.grade));
 }
 
 std::string_view LiveRowStore::Cell(std::size_t row, std::size_t column, std::string& scratch) const {

@@ -1,38 +1,83 @@
 #include "records/download.h"
 
+#include <initializer_list>
+#include <limits>
+#include <string_view>
+
 #include "link/terminal_connection.h"
 
 namespace dz {
+namespace {
 
-std::uint16_t RunDownload(UsbHost& host, DownloadBuffer& buffer, const std::atomic<bool>& cancel,
-                          DownloadSink& sink) {
-  std::uint16_t read = 0;
-  TerminalConnection connection(host);
-  if (!connection.Open()) {
-    sink.ShowMessage(messages::kConnectFailed);
-  } else {
-    std::uint16_t total = 0;
-    std::uint16_t second = 0;
-    if (connection.GetRecordCount(total, second) != kResultOk) {
-      sink.ShowMessage(messages::kCommandFailed);
-    } else {
-      for (std::uint16_t i = 0; i < kMaxDownloadRecords; ++i) {
-        if (connection.ReadRecord(i, buffer.records[i]) != kResultOk) break;
-        read = static_cast<std::uint16_t>(i + 1);
-        sink.Progress(total, read);
-        if (cancel.load()) break;
-      }
-    }
-  }
-  buffer.recordCount = read;
-  connection.Close();
-  return read;
+// A read that failed: the end of the terminal's records, or a link failure.
+bool IsTheNormalEnd(ResultCode result, std::uint32_t index, std::uint16_t reportedCount) {
+  // Refused or unanswered where the terminal said it has no record. A
+  // garbled reply, a reply of the wrong length or a failed write is never a
+  // refusal, and below the count every record has to come.
+  return result == kResultNoReply && index >= reportedCount;
 }
 
-std::string DownloadedMessage(int recordCount) {
-  std::string text(messages::kDownloadedFormat);
-  text.replace(text.find("%d"), 2, std::to_string(recordCount));
+// Replaces each "%d" of `format` in turn with the next number.
+std::string WithNumbers(std::string_view format, std::initializer_list<int> numbers) {
+  std::string text(format);
+  std::size_t from = 0;
+  for (int number : numbers) {
+    const std::size_t at = text.find("%d", from);
+    if (at == std::string::npos) break;
+    const std::string digits = std::to_string(number);
+    text.replace(at, 2, digits);
+    from = at + digits.size();
+  }
   return text;
+}
+
+}  // namespace
+
+DownloadOutcome RunDownload(UsbHost& host, std::span<StoredRecord> slots, const std::atomic<bool>& cancel,
+                            DownloadSink& sink) {
+  // The index goes out in 16 bits.
+  const std::uint32_t limit =
+      static_cast<std::uint32_t>(std::min<std::size_t>(slots.size(), std::numeric_limits<std::uint16_t>::max()));
+  DownloadOutcome outcome;
+  TerminalConnection connection(host);
+  if (!connection.Open()) {
+    outcome.failure = &messages::kConnectFailed;
+  } else {
+    std::uint16_t second = 0;
+    if (connection.GetRecordCount(outcome.reportedCount, second) != kResultOk) {
+      outcome.reportedCount = 0;
+      outcome.failure = &messages::kCommandFailed;
+    } else {
+      for (std::uint32_t i = 0; i < limit; ++i) {
+        const ResultCode result = connection.ReadRecord(static_cast<std::uint16_t>(i), slots[i]);
+        if (result != kResultOk) {
+          if (!IsTheNormalEnd(result, i, outcome.reportedCount)) outcome.failure = &messages::kCommandFailed;
+          break;
+        }
+        outcome.recordCount = static_cast<std::uint16_t>(i + 1);
+        sink.Progress(outcome.reportedCount, outcome.recordCount);
+        if (cancel.load()) break;
+      }
+      outcome.moreThanTaken = limit > 0 && outcome.recordCount == limit && outcome.reportedCount > limit;
+    }
+  }
+  // Told while the connection is still open, as the window's boxes are.
+  if (outcome.failure != nullptr) sink.ShowMessage(*outcome.failure);
+  connection.Close();
+  return outcome;
+}
+
+DownloadOutcome RunDownload(UsbHost& host, DownloadBuffer& buffer, const std::atomic<bool>& cancel,
+                            DownloadSink& sink) {
+  const DownloadOutcome outcome = RunDownload(host, std::span<StoredRecord>(buffer.records), cancel, sink);
+  buffer.recordCount = outcome.recordCount;
+  return outcome;
+}
+
+std::string DownloadedMessage(int recordCount) { return WithNumbers(messages::kDownloadedFormat, {recordCount}); }
+
+std::string MoreThanTakenMessage(int reportedCount, int taken) {
+  return WithNumbers(messages::kMoreThanTakenFormat, {reportedCount, taken});
 }
 
 }  // namespace dz

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "link/usb_host.h"
@@ -15,6 +16,7 @@
 
 namespace dz {
 
+// The progress window's slots; dazozeda-cli may take more (`--max`).
 inline constexpr std::uint16_t kMaxDownloadRecords = 500;
 
 // Slot i holds the record of index i; the first recordCount slots are the
@@ -31,20 +33,46 @@ class DownloadSink {
   virtual ~DownloadSink() = default;
   // After each record: the count the terminal reported and the records read.
   virtual void Progress(std::uint16_t total, std::uint16_t read) = 0;
-  // A link failure, told once; the download then ends with 0 records.
+  // A link failure, told once; the download then ends with the records
+  // read before it.
   virtual void ShowMessage(const Message& message) = 0;
 };
 
+// How a download ended.
+struct DownloadOutcome {
+  std::uint16_t recordCount = 0;    // records read into the first slots
+  std::uint16_t reportedCount = 0;  // the terminal's count; 0 when it was not learnt
+  // C1 or C2 when a link failure ended the download (already told to the
+  // sink), else none: the download read what the terminal holds, or as
+  // many as it may take, or was cancelled.
+  const Message* failure = nullptr;
+  // Every slot was filled and the terminal reports more records than that:
+  // only the first ones were taken.
+  bool moreThanTaken = false;
+};
+
 // Opens a connection, asks for the count and reads index 0, 1, 2, ... into
-// the slots until a read fails, 500 records are read, or `cancel` is found
-// set after a record's progress. The count only feeds the progress: it
-// bounds nothing. Sets and returns buffer.recordCount; closes the
-// connection on every way out.
-std::uint16_t RunDownload(UsbHost& host, DownloadBuffer& buffer, const std::atomic<bool>& cancel,
-                          DownloadSink& sink);
+// the slots until every slot is filled, a read fails, or `cancel` is found
+// set after a record's progress. Closes the connection on every way out.
+//
+// A failed read is the normal end only when the terminal refused or left
+// unanswered an index at or past the count it reported (it has no record
+// there). A garbled reply or one of the wrong length, at any index, and any
+// failure below the reported count, are link failures: C2 goes to the sink,
+// and the records read before it stand.
+DownloadOutcome RunDownload(UsbHost& host, std::span<StoredRecord> slots, const std::atomic<bool>& cancel,
+                            DownloadSink& sink);
+
+// The same into the progress window's 500 slots; sets buffer.recordCount.
+DownloadOutcome RunDownload(UsbHost& host, DownloadBuffer& buffer, const std::atomic<bool>& cancel,
+                            DownloadSink& sink);
 
 // "%d件取得しました。" with the number read.
 std::string DownloadedMessage(int recordCount);
+
+// The notice after the count message when the terminal holds more records
+// than were taken: how many it holds, and that the first ones were taken.
+std::string MoreThanTakenMessage(int reportedCount, int taken);
 
 // What the progress window's bar shows for one progress report.
 //

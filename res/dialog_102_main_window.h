@@ -17,14 +17,16 @@ inline constexpr int kKavo = 1014;
 inline constexpr int kCsvExport = 1015;
 }  // namespace main_window
 
+// In a larger window the table takes the extra room; the buttons stay at
+// the top left and the copyright line at the bottom right.
 inline constexpr std::array<ControlTemplate, 5> kMainWindowControls{{
     {.id = main_window::kDownload, .kind = ControlKind::PushButton, .text = "データ取得",
      .x = 7, .y = 7, .width = 83, .height = 23, .style = control_style::kTabStop},
     {.id = main_window::kRecordTable, .kind = ControlKind::ListView,
      .x = 7, .y = 42, .width = 456, .height = 240,
-     .style = control_style::kBorder | control_style::kTabStop},
+     .style = control_style::kBorder | control_style::kTabStop, .anchor = control_anchor::kAllEdges},
     {.id = kNoControlId, .kind = ControlKind::StaticText, .text = kCopyrightLine,
-     .x = 310, .y = 291, .width = 153, .height = 8},
+     .x = 310, .y = 291, .width = 153, .height = 8, .anchor = control_anchor::kBottomRight},
     {.id = main_window::kKavo, .kind = ControlKind::PushButton, .text = "KAVO",
      .x = 192, .y = 7, .width = 83, .height = 23, .style = control_style::kTabStop},
     {.id = main_window::kCsvExport, .kind = ControlKind::PushButton, .text = "CSV出力",
@@ -41,6 +43,7 @@ inline constexpr DialogTemplate kMainWindowTemplate{
              window_style::kSystemMenu | window_style::kModalFrame | window_style::kSetFont,
     .exStyle = window_style::kExAppWindow,
     .menu = kMainMenu.id,
+    .resizable = true,
     .controls = kMainWindowControls,
 };
 

@@ -20,9 +20,9 @@ inline constexpr std::uint32_t kChild = 0x40000000;
 inline constexpr std::uint32_t kVisible = 0x10000000;
 inline constexpr std::uint32_t kCaption = 0x00C00000;
 inline constexpr std::uint32_t kSystemMenu = 0x00080000;
+inline constexpr std::uint32_t kThickFrame = 0x00040000;  // a sizing frame: the user resizes the window
 inline constexpr std::uint32_t kModalFrame = 0x00000080;
-// A sizing border, and the caption's maximise and minimise boxes.
-inline constexpr std::uint32_t kThickFrame = 0x00040000;
+// The caption's maximise and minimise boxes.
 inline constexpr std::uint32_t kMaximizeBox = 0x00010000;
 inline constexpr std::uint32_t kMinimizeBox = 0x00020000;
 inline constexpr std::uint32_t kSetFont = 0x00000040;
@@ -63,6 +63,22 @@ inline constexpr std::uint32_t kSingleSelection = 1u << 11;  // a list view sele
 // Controls without an id of their own (static texts) carry this one.
 inline constexpr int kNoControlId = -1;
 
+// The edges of a resizable window that a control keeps its distance to
+// when the window grows. A control anchored left and right (or top and
+// bottom) grows with the window; one anchored right only moves with the
+// right edge. Every control keeps the top-left corner unless it says
+// otherwise.
+namespace control_anchor {
+inline constexpr std::uint8_t kLeft = 1u << 0;
+inline constexpr std::uint8_t kTop = 1u << 1;
+inline constexpr std::uint8_t kRight = 1u << 2;
+inline constexpr std::uint8_t kBottom = 1u << 3;
+inline constexpr std::uint8_t kTopLeft = kLeft | kTop;
+inline constexpr std::uint8_t kTopRight = kRight | kTop;
+inline constexpr std::uint8_t kBottomRight = kRight | kBottom;
+inline constexpr std::uint8_t kAllEdges = kLeft | kTop | kRight | kBottom;
+}  // namespace control_anchor
+
 struct ControlTemplate {
   int id = kNoControlId;
   ControlKind kind = ControlKind::StaticText;
@@ -73,6 +89,7 @@ struct ControlTemplate {
   int height = 0;
   std::uint32_t style = 0;  // control_style flags
   int resource = 0;         // the icon resource of an Icon control
+  std::uint8_t anchor = control_anchor::kTopLeft;  // matters only in a resizable window
 };
 
 struct DialogFont {
@@ -90,6 +107,10 @@ struct DialogTemplate {
   std::uint32_t style = 0;    // window_style flags
   std::uint32_t exStyle = 0;  // window_style::kEx* flags
   int menu = 0;               // the menu resource of the window, 0: none
+  // The person may make the window larger than its template (never
+  // smaller); its controls follow by their anchors. Otherwise the window
+  // keeps the template's size.
+  bool resizable = false;
   std::span<const ControlTemplate> controls;  // template order = tab order
 };
 

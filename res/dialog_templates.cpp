@@ -10,16 +10,17 @@
 #include "res/dialog_133_data_page.h"
 #include "res/dialog_134_live_monitor.h"
 #include "res/dialog_135_progress_window.h"
+#include "res/dialog_136_history_window.h"
 #include "res/dialog_140_live_chart.h"
 #include "res/dialog_141_record_statistics.h"
 
 namespace dz::res {
 namespace {
 
-constexpr std::array<const DialogTemplate*, 10> kTemplates{
-    &kVersionBoxTemplate,   &kMainWindowTemplate, &kOptionsWindowTemplate, &kJudgementPageTemplate,
-    &kClockPageTemplate,    &kDataPageTemplate,   &kLiveMonitorTemplate,   &kProgressWindowTemplate,
-    &kLiveChartTemplate,    &kRecordStatisticsTemplate,
+constexpr std::array<const DialogTemplate*, 11> kTemplates{
+    &kVersionBoxTemplate,   &kMainWindowTemplate, &kOptionsWindowTemplate,  &kJudgementPageTemplate,
+    &kClockPageTemplate,    &kDataPageTemplate,   &kLiveMonitorTemplate,    &kProgressWindowTemplate,
+    &kHistoryWindowTemplate, &kLiveChartTemplate, &kRecordStatisticsTemplate,
 };
 
 }  // namespace

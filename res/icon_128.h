@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace dz::res {
 
@@ -20,5 +21,10 @@ struct IconImage {
 // A span plucked between two bridges, drawn as its standing wave on a
 // rounded tile: the terminal measures exactly that.
 const IconImage& ProgramIcon();
+
+// The same drawing at `size` x `size` pixels (1 to 1024), for the desktop's
+// icon theme: rows from the top, four bytes (red, green, blue, alpha) per
+// pixel, not premultiplied, the edges smoothed.
+std::vector<std::uint8_t> DrawProgramIconRgba(int size);
 
 }  // namespace dz::res

@@ -25,6 +25,13 @@ constexpr std::array<FieldRule, 6> kRules{{
     {&ClockTexts::second, &SystemTime::second, 0, 0, 59},
 }};
 
+// Days in the month of the Gregorian calendar; the month is 1 to 12.
+std::uint16_t DaysInMonth(std::uint16_t year, std::uint16_t month) {
+  constexpr std::uint16_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 }  // namespace
 
 ClockCheck CheckClockTexts(const ClockTexts& typed) {
@@ -46,6 +53,8 @@ ClockCheck CheckClockTexts(const ClockTexts& typed) {
       return check;
     }
   }
+  // A date the calendar does not have would set the terminal's clock to it.
+  if (check.time.day > DaysInMonth(check.time.year, check.time.month)) check.error = &messages::kTimeInvalid;
   return check;
 }
 

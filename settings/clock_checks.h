@@ -1,12 +1,14 @@
 // The clock page's checks before "時刻設定" sends anything.
 //
 // With the "現在時刻" box checked the PC's local time is sent as it is.
-// Otherwise the six texts are read as integers (strtol's base-0 syntax) in
-// the order year, month, day, hour, minute, second; the year text is the
-// year minus 2000. Each value is stored in its 16-bit field (modulo 65536)
-// and the fields are tested in the same order: year 2000-2099, month 1-12,
-// day 1-31 whatever the month, hour 0-23, minute and second 0-59. Any
-// failure gives the one message T1.
+// Otherwise the six texts are read as decimal integers (strtol's base-10
+// syntax: "08" is 8, what follows the digits is ignored) in the order
+// year, month, day, hour, minute, second; the year text is the year minus
+// 2000. Each value is stored in its 16-bit field (modulo 65536) and the
+// fields are tested in the same order: year 2000-2099, month 1-12, day
+// 1-31, hour 0-23, minute and second 0-59; then the day must be one the
+// month has in that year (no 31 February, 29 February only in a leap
+// year). Any failure gives the one message T1.
 #pragma once
 
 #include <string_view>

@@ -3,9 +3,10 @@
 // With a judgement mode other than none the two limit texts are checked in a
 // fixed order, stopping at the first failure: both lengths first (upper,
 // then lower: 1 to 5 bytes in code page 932), then the upper limit's
-// number, then the lower limit's (a number at the start whose tenfold lies
-// from 0 to 99999). Mode none checks nothing and sends zeros. What is sent is
-// always the typed text's bytes, never the number.
+// number, then the lower limit's (the whole text digits with at most one
+// decimal point, its tenfold from 0 to 99999: "12abc", " 12", "1e3" and
+// "-0.05" are refused). Mode none checks nothing and sends zeros. What is
+// sent is the typed text's bytes, never the number.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,17 @@
 namespace dz {
 namespace {
 
+// Paths are UTF-8 in the scenario and on the command line, on every
+// platform (std::string would be read in the ANSI code page on Windows).
+std::filesystem::path PathOfUtf8(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8OfPath(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 using Json = nlohmann::json;
 
 // Thrown inside the parser only, turned into ScenarioResult::error.
@@ -84,7 +95,7 @@ StoredRecord RecordFromHex(const Json& value, const std::string& key) {
 
 std::vector<StoredRecord> RecordsFromFile(const std::filesystem::path& path, const std::string& key) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) Fail(key, "cannot read " + path.string());
+  if (!in) Fail(key, "cannot read " + Utf8OfPath(path));
   const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.size() % kRecordSize != 0) Fail(key, "the file's size is not a multiple of 32 bytes");
   if (bytes.size() / kRecordSize > VirtualTerminal::kMaxRecords) Fail(key, "holds too many records");
@@ -102,7 +113,7 @@ Bytes LivePacket(const Bytes& bytes, const std::string& key) {
 
 void ReadLive(const Json& live, LiveScript& script) {
   if (!live.is_object()) Fail("live", "must be an object");
-  OnlyKnownKeys(live, "live", {"packets", "texts", "interval_ms", "repeat"});
+  OnlyKnownKeys(live, "live", {"packets", "texts", "interval_ms", "repeat", "zero_length_after_full"});
   if (live.contains("packets") && live.contains("texts")) Fail("live", "give packets or texts, not both");
   if (live.contains("packets")) {
     const Json& packets = Array(live["packets"], "live.packets");
@@ -125,6 +136,9 @@ void ReadLive(const Json& live, LiveScript& script) {
     script.intervalMs = static_cast<std::uint32_t>(Unsigned(live["interval_ms"], "live.interval_ms", 3'600'000));
   }
   if (live.contains("repeat")) script.repeat = Boolean(live["repeat"], "live.repeat");
+  if (live.contains("zero_length_after_full")) {
+    script.zeroLengthAfterFull = Boolean(live["zero_length_after_full"], "live.zero_length_after_full");
+  }
 }
 
 ReplyFault ReadFault(const Json& fault, const std::string& key) {
@@ -177,7 +191,7 @@ Scenario Read(const Json& root, const std::filesystem::path& folder) {
     s.records = std::move(list);
   }
   if (root.contains("records_file")) {
-    const std::filesystem::path file = String(root["records_file"], "records_file");
+    const std::filesystem::path file = PathOfUtf8(String(root["records_file"], "records_file"));
     s.records = RecordsFromFile(file.is_absolute() ? file : folder / file, "records_file");
   }
   if (root.contains("demo_records")) {
@@ -230,7 +244,7 @@ ScenarioResult ParseScenario(std::string_view json, const std::filesystem::path&
 
 ScenarioResult LoadScenario(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) return {std::nullopt, "scenario: cannot read " + file.string()};
+  if (!in) return {std::nullopt, "scenario: cannot read " + Utf8OfPath(file)};
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return ParseScenario(text, file.parent_path());
 }

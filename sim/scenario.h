@@ -6,7 +6,7 @@
 //     "records": ["<64 hex digits>", ...] | "records_file": "memory.bin" | "demo_records": 120,
 //     "count": 10, "past_end": "refuse" | "silent", "latency_ms": 0,
 //     "live": { "packets": ["<hex>", ...] | "texts": ["12.3456.78", ...],
-//               "interval_ms": 100, "repeat": false },
+//               "interval_ms": 100, "repeat": false, "zero_length_after_full": false },
 //     "faults": [ { "command": "D", "at": 3,
 //                   "reply": "bad_check" | "short" | "long" | "none" | "split" } ],
 //     "unplug_after": 40 }

@@ -120,6 +120,12 @@ void SimUsbHost::QueueTransfer(std::size_t device, Bytes transfer) {
   changed_.notify_all();
 }
 
+void SimUsbHost::QueueStall(std::size_t device) {
+  std::lock_guard lock(mutex_);
+  devices_.at(device)->inQueue.push_back({{}, Now(), true});
+  changed_.notify_all();
+}
+
 void SimUsbHost::UseVirtualClock() {
   std::lock_guard lock(mutex_);
   virtualClock_ = true;
@@ -144,6 +150,12 @@ std::vector<std::string> SimUsbHost::Events() const {
 void SimUsbHost::ClearEvents() {
   std::lock_guard lock(mutex_);
   events_.clear();
+  liveReportsDue_.clear();
+}
+
+std::vector<SimUsbHost::Clock::time_point> SimUsbHost::LiveReportsDue() const {
+  std::lock_guard lock(mutex_);
+  return liveReportsDue_;
 }
 
 int SimUsbHost::OpenFiles() const {
@@ -233,11 +245,11 @@ PipeReadResult SimUsbHost::Read(Device& device, std::uint8_t pipeId,
   std::unique_lock lock(mutex_);
   Log("read " + PipeName(pipeId) + " " + std::to_string(buffer.size()) + " " +
       std::to_string(timeoutMs));
-  if (!HasPipe(device.options, pipeId, true)) return {true, 0};
+  if (!HasPipe(device.options, pipeId, true)) return {PipeReadEnd::Failed, 0};
 
   const auto deadline = Now() + std::chrono::milliseconds(timeoutMs);
   ++device.readsPending;
-  PipeReadResult result{false, 0};
+  PipeReadResult result{PipeReadEnd::TimedOut, 0};
   for (;;) {
     if (device.abortRequested) {
       device.abortRequested = false;
@@ -249,26 +261,35 @@ PipeReadResult SimUsbHost::Read(Device& device, std::uint8_t pipeId,
       Pending& front = device.inQueue.front();
       if (front.readyAt <= now) {
         Bytes data = std::move(front.data);
+        const bool stall = front.stall;
         device.inQueue.pop_front();
-        // A transfer longer than the read overflows it: nothing is received.
-        result.completed = true;
-        if (data.size() <= buffer.size()) {
+        if (stall) {
+          result.end = PipeReadEnd::Stalled;
+        } else if (data.size() > buffer.size()) {
+          result.end = PipeReadEnd::Failed;  // it overflows the read: nothing is received
+        } else {
           std::copy(data.begin(), data.end(), buffer.begin());
           result.count = static_cast<std::uint32_t>(data.size());
+          result.end = data.empty() ? PipeReadEnd::Empty : PipeReadEnd::Data;
         }
         break;
       }
       wake = front.readyAt;
     } else if (!device.terminal->IsPlugged()) {
-      result.completed = true;  // the device is gone: the read fails at once
+      result.end = PipeReadEnd::DeviceGone;  // the read fails at once
       break;
     } else if (device.liveStarted && !device.commandSentThisSession && device.terminal->LiveEnabled()) {
-      // The terminal reports measurements to a host that only listens.
+      // The terminal reports measurements to a host that only listens. A
+      // report due while no read waited is sent when the next read begins;
+      // it counts as sent when it was due.
       if (device.nextLiveAt <= now) {
+        const auto due = device.nextLiveAt;
         const auto interval = std::chrono::milliseconds(device.terminal->LiveIntervalMs());
         device.nextLiveAt = std::max(device.nextLiveAt + interval, now);
-        if (auto packet = device.terminal->NextLivePacket()) {
-          device.inQueue.push_back({std::move(*packet), now});
+        std::vector<Bytes> transfers = device.terminal->NextLiveTransfers();
+        if (!transfers.empty()) {
+          if (logging_) liveReportsDue_.push_back(due);
+          for (Bytes& transfer : transfers) device.inQueue.push_back({std::move(transfer), now});
           continue;
         }
         device.nextLiveAt = deadline + std::chrono::hours(24);  // the script has run out

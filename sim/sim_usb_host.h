@@ -49,6 +49,9 @@ class SimUsbHost final : public UsbHost {
 
   // A transfer the terminal sends on its own (before Open, or during a read).
   void QueueTransfer(std::size_t device, Bytes transfer);
+  // The terminal stalls its IN pipe in that place: the read that meets it
+  // ends Stalled, with nothing received.
+  void QueueStall(std::size_t device);
 
   // Time-outs and latencies pass at once; VirtualElapsed() counts them.
   void UseVirtualClock();
@@ -60,6 +63,11 @@ class SimUsbHost final : public UsbHost {
   void SetEventLogging(bool on);
   std::vector<std::string> Events() const;
   void ClearEvents();
+  // When each live report the devices sent was due by the terminal's
+  // interval (the steady clock, or the virtual one), in order; kept while
+  // event logging is on, so a test can tell how late a report was listed.
+  // ClearEvents forgets them too.
+  std::vector<std::chrono::steady_clock::time_point> LiveReportsDue() const;
   // Files currently open (a leak shows here).
   int OpenFiles() const;
 
@@ -76,6 +84,7 @@ class SimUsbHost final : public UsbHost {
   struct Pending {
     Bytes data;
     Clock::time_point readyAt;
+    bool stall = false;
   };
 
   struct Device {
@@ -109,6 +118,7 @@ class SimUsbHost final : public UsbHost {
   Clock::time_point virtualStart_{};
   bool logging_ = true;
   std::vector<std::string> events_;
+  std::vector<Clock::time_point> liveReportsDue_;
   int openFiles_ = 0;
 };
 

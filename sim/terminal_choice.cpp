@@ -1,5 +1,7 @@
 #include "sim/terminal_choice.h"
 
+#include <filesystem>
+#include <string>
 #include <utility>
 
 #include "link/platform_host.h"
@@ -15,7 +17,9 @@ TerminalChoice ChooseTerminal(bool virtualTerminal, const std::string& scenarioF
   }
   Scenario scenario;  // every key at its default: the demo terminal
   if (!scenarioFile.empty()) {
-    ScenarioResult loaded = LoadScenario(scenarioFile);
+    // The file name is UTF-8 (the ANSI code page would be used on Windows).
+    ScenarioResult loaded =
+        LoadScenario(std::filesystem::path(std::u8string(scenarioFile.begin(), scenarioFile.end())));
     if (!loaded.scenario) {
       choice.error = std::move(loaded.error);
       return choice;

@@ -200,12 +200,35 @@ TerminalReply VirtualTerminal::HandleFrame(std::span<const std::uint8_t> frame) 
 std::optional<Bytes> VirtualTerminal::NextLivePacket() {
   std::lock_guard lock(mutex_);
   if (!live_.enabled) return std::nullopt;
-  if (live_.packets.empty()) return MakeDemoLivePacket(liveRandom_);
+  if (live_.packets.empty()) {
+    ++liveReportsSent_;
+    return MakeDemoLivePacket(liveRandom_);
+  }
   if (nextLivePacket_ >= live_.packets.size()) {
     if (!live_.repeat) return std::nullopt;
     nextLivePacket_ = 0;
   }
+  ++liveReportsSent_;
   return live_.packets[nextLivePacket_++];
+}
+
+std::vector<Bytes> VirtualTerminal::NextLiveTransfers() {
+  constexpr std::size_t kPacketSize = 64;  // the bulk IN pipe's largest packet
+  std::vector<Bytes> transfers;
+  std::optional<Bytes> report = NextLivePacket();
+  if (!report) return transfers;
+  const bool endWithEmpty = report->size() == kPacketSize && [this] {
+    std::lock_guard lock(mutex_);
+    return live_.zeroLengthAfterFull;
+  }();
+  transfers.push_back(std::move(*report));
+  if (endWithEmpty) transfers.emplace_back();
+  return transfers;
+}
+
+std::uint64_t VirtualTerminal::LiveReportsSent() const {
+  std::lock_guard lock(mutex_);
+  return liveReportsSent_;
 }
 
 bool VirtualTerminal::LiveEnabled() const {

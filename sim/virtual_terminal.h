@@ -43,6 +43,10 @@ struct LiveScript {
   std::vector<Bytes> packets;  // empty: measurements of the demo model
   std::uint32_t intervalMs = 500;
   bool repeat = false;
+  // A report that fills a whole packet (64 bytes) is followed by a
+  // zero-length transfer, as a terminal ends a transfer of a whole number
+  // of packets.
+  bool zeroLengthAfterFull = false;
 };
 
 struct JudgeSettings {
@@ -83,6 +87,9 @@ class VirtualTerminal {
   TerminalReply HandleFrame(std::span<const std::uint8_t> frame);
   // The next live report, or nothing when the script has run out.
   std::optional<Bytes> NextLivePacket();
+  // The transfers of the next live report: the report, then a zero-length
+  // transfer where the script asks for one; none when the script has run out.
+  std::vector<Bytes> NextLiveTransfers();
   bool LiveEnabled() const;
   std::uint32_t LiveIntervalMs() const;
   bool IsPlugged() const;
@@ -95,6 +102,8 @@ class VirtualTerminal {
   // The terminal's clock as last set (or the PC's time at construction).
   SystemTime ClockSetting() const;
   std::uint32_t FramesHandled() const;
+  // Live reports handed to a host so far (zero-length transfers not counted).
+  std::uint64_t LiveReportsSent() const;
 
  private:
   Bytes MakeReply(const Bytes& frame, std::uint8_t code);
@@ -111,6 +120,7 @@ class VirtualTerminal {
   bool unplugged_ = false;
   LiveScript live_{.enabled = false};  // no live reports until scripted
   std::size_t nextLivePacket_ = 0;
+  std::uint64_t liveReportsSent_ = 0;
   std::mt19937 liveRandom_{20241216};
 
   std::vector<Bytes> frameLog_;

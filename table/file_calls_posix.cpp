@@ -32,19 +32,37 @@ FileCalls::Handle SystemFileCalls::CreateNew(const std::filesystem::path& file,
   return fd;
 }
 
+FileCalls::Handle SystemFileCalls::OpenInPlace(const std::filesystem::path& file) {
+  // Never creates: only a file that is there is written in place.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return kNoHandle;
+  struct stat info{};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return kNoHandle;
+  }
+  return fd;
+}
+
 bool SystemFileCalls::Write(Handle file, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(file, bytes.data(), bytes.size());
+    const ssize_t n = ::write(static_cast<int>(file), bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+#ifdef __linux__
+  // Let the disk start on what is written so far, without waiting for it:
+  // it works while the caller makes the next block, and the Sync at the
+  // end finds little left to do. Only a hint; its result does not matter.
+  ::sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
   return true;
 }
 
-bool SystemFileCalls::Sync(Handle file) { return ::fsync(file) == 0; }
+bool SystemFileCalls::Sync(Handle file) { return ::fsync(static_cast<int>(file)) == 0; }
 
-bool SystemFileCalls::Close(Handle file) { return ::close(file) == 0; }
+bool SystemFileCalls::Close(Handle file) { return ::close(static_cast<int>(file)) == 0; }
 
 bool SystemFileCalls::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) return false;

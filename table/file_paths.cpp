@@ -15,4 +15,11 @@ bool PathExists(const std::filesystem::path& path) {
   return !error && std::filesystem::exists(status);
 }
 
+bool NameHoldsWildcard(const std::filesystem::path& path) {
+  // The native string: narrow on POSIX, UTF-16 on Windows.
+  using Char = std::filesystem::path::value_type;
+  constexpr Char kWildcards[] = {Char('*'), Char('?'), Char(0)};
+  return path.filename().native().find_first_of(kWildcards) != std::filesystem::path::string_type::npos;
+}
+
 }  // namespace dz

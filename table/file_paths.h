@@ -13,4 +13,9 @@ std::filesystem::path PathFromUtf8(std::string_view utf8);
 // path; false also when the path cannot be looked at.
 bool PathExists(const std::filesystem::path& path);
 
+// Whether the file name at the end of the path holds a wildcard ('*' or
+// '?'): a name pattern, such as "*.csv", that a save dialog may hand back
+// as it stands. Such a name is never written.
+bool NameHoldsWildcard(const std::filesystem::path& path);
+
 }  // namespace dz

@@ -9,6 +9,8 @@
 
 namespace dz {
 
+class CsvRowWriter;  // table/csv_file.h
+
 // A column table: an ordered list of columns, each a width and a title.
 struct ColumnSpec {
   int width;  // pixels
@@ -29,6 +31,11 @@ class RowSource {
   // until `scratch` changes). Empty for a cell the row has no text for, or
   // a row or column past the last.
   virtual std::string_view Cell(std::size_t row, std::size_t column, std::string& scratch) const = 0;
+
+  // Gives the CSV writer the first `columnCount` cells of a row, one field
+  // each, exactly as Cell has them. This one asks Cell for each; a list of
+  // a million rows may give its cells more cheaply.
+  virtual void WriteCsvRow(CsvRowWriter& out, std::size_t row, std::size_t columnCount) const;
 };
 
 }  // namespace dz

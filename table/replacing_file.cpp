@@ -38,7 +38,11 @@ ReplacingFile::ReplacingFile(const std::filesystem::path& target, FileCalls& cal
     temporary_ = TemporaryName(target_, attempt);
     file_ = calls_.CreateNew(temporary_, target_);
   }
-  if (!Created()) temporary_.clear();
+  if (Created()) return;
+  temporary_.clear();
+  // The folder takes no new file; a file that is there may still be written.
+  file_ = calls_.OpenInPlace(target_);
+  inPlace_ = Created();
 }
 
 ReplacingFile::~ReplacingFile() { Discard(); }
@@ -53,6 +57,7 @@ FileWriteStatus ReplacingFile::Commit() {
   bool ok = !failed_ && calls_.Sync(file_);
   ok = calls_.Close(file_) && ok;  // closed whatever happened before
   file_ = FileCalls::kNoHandle;
+  if (inPlace_) return ok ? FileWriteStatus::Written : FileWriteStatus::WriteFailed;
   if (ok && calls_.Rename(temporary_, target_)) {
     temporary_.clear();
     return FileWriteStatus::Written;

@@ -2,9 +2,10 @@
 //
 // Typed texts arrive as UTF-8 from the windows and the command-line tool;
 // the checks measure and send their code page 932 bytes, as an ANSI edit
-// control would hand them over. The conversion itself lives in one small
-// platform file (cp932_iconv.cpp here; a Windows build swaps in one on
-// WideCharToMultiByte).
+// control would hand them over. One table-driven conversion for every
+// platform (cp932.cpp, on the tables of cp932_table.cpp that tools/cp932_table
+// makes from Windows' own conversion), so the same text gives the same bytes
+// everywhere.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,10 @@
 namespace dz {
 
 // The code page 932 bytes of a UTF-8 text. A character code page 932 cannot
-// hold, and each byte of a broken UTF-8 sequence, becomes one '?'.
+// hold exactly (one it has only a look-alike for, such as U+301C for its
+// U+FF5E, or one beyond the Basic Multilingual Plane, such as an emoji or
+// a tag character) becomes one '?', and so does each byte of a broken
+// UTF-8 sequence.
 std::string Utf8ToCp932(std::string_view utf8);
 
 // The UTF-8 text of code page 932 bytes, for showing what the terminal

@@ -26,6 +26,10 @@ inline constexpr Message kCommandFailed{"デバイスとの通信に失敗しま
 inline constexpr std::string_view kDownloadedFormat = "%d件取得しました。";
 inline constexpr std::string_view kDownloadedCaption = "USB通信";
 inline constexpr std::string_view kDownloadingStatus = "データ取得中";
+// After the count message, when the terminal holds more records than were
+// taken: the terminal's count, then the number taken. Information icon.
+inline constexpr std::string_view kMoreThanTakenFormat = "端末の蓄積データは%d件です。\r\n先頭の%d件を取得しました。";
+inline constexpr std::string_view kMoreThanTakenCaption = "USB通信";
 
 // The CSV export.
 inline constexpr Message kNothingToSave{"蓄積データがありません。", "データ保存", MessageIcon::Information};
@@ -54,10 +58,33 @@ inline constexpr Message kLowerValue{"入力した下限値に誤りがありま
 // The clock page.
 inline constexpr Message kTimeInvalid{"入力した時刻に誤りがあります", "時刻設定", MessageIcon::Information};  // T1
 
+// The data page asks before "端末データクリア" erases every record: Yes and
+// No, No the default.
+inline constexpr Message kEraseQuestion{"端末の蓄積データを全て削除します。\r\nよろしいですか?", "端末データクリア",
+                                        MessageIcon::Warning};
+
 // The data page: a typed terminal number that is not one of the box's
 // items is refused, so that no typing can send 255 by accident.
 inline constexpr Message kTerminalNumberInvalid{"入力した端末番号に誤りがあります", "端末番号設定",
                                                 MessageIcon::Information};
+
+// The record archive (no codes of their own).
+// After a download whose records could not be kept; the download stands.
+inline constexpr Message kNotArchived{"取得したデータを履歴に保存できませんでした", "履歴", MessageIcon::Warning};
+// The history window and dazozeda-cli history: the archive cannot be used.
+inline constexpr Message kArchiveCannotOpen{"履歴を開けませんでした", "履歴", MessageIcon::Error};
+inline constexpr Message kArchiveNotAnArchive{"指定されたファイルは履歴ではありません", "履歴", MessageIcon::Error};
+inline constexpr Message kArchiveNewerSchema{"この履歴は新しいバージョンのDazozedaで作成されたため使用できません",
+                                             "履歴", MessageIcon::Error};
+inline constexpr Message kArchivePassword{
+    "接続文字列にパスワードは指定できません\r\nパスワードはパスワードファイル(.pgpass)に記載してください", "履歴",
+    MessageIcon::Information};
+inline constexpr Message kArchiveReadFailed{"履歴の読み込みに失敗しました", "履歴", MessageIcon::Error};
+// The history window's search fields.
+inline constexpr Message kHistoryDateInvalid{"入力した日付に誤りがあります", "履歴", MessageIcon::Information};
+inline constexpr Message kHistoryUnitInvalid{"入力した端末番号に誤りがあります", "履歴", MessageIcon::Information};
+inline constexpr Message kHistorySelInvalid{"入力したSelNo.に誤りがあります", "履歴", MessageIcon::Information};
+inline constexpr Message kHistoryGradeInvalid{"入力した判定に誤りがあります", "履歴", MessageIcon::Information};
 
 }  // namespace messages
 }  // namespace dz

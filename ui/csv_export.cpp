@@ -29,6 +29,11 @@ void ExportListToCsv(QWidget* owner, ui::Prompts& prompts, const RowSource& rows
   if (!chosen) return;
 
   const std::filesystem::path path = PathFromUtf8(chosen->toUtf8().toStdString());
+  if (NameHoldsWildcard(path)) {
+    // A name pattern such as "*.csv" is no file name: nothing is written.
+    prompts.ShowMessage(owner, ui::MessageBoxRequest::From(messages::kCsvCannotCreate));
+    return;
+  }
   if (PathExists(path) && prompts.ShowMessage(owner, OverwriteQuestion(*chosen)) != ui::PromptAnswer::Yes) {
     return;
   }

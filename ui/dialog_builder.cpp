@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/control_anchors.h"
 #include "ui/dialog_fonts.h"
 #include "ui/program_icon.h"
 #include "ui/tab_control.h"
@@ -218,24 +219,36 @@ DialogForm BuildDialog(QWidget& window, const res::DialogTemplate& dialog,
   SetUpWindow(window, dialog);
 
   const QSize clientSize = form.MapDialogRect(0, 0, dialog.width, dialog.height).size();
+  // A resizable window starts at its template's size and never gets smaller.
+  const bool resizable = dialog.resizable && !Has(dialog.style, ws::kChild);
   form.client_ = &window;
   if (menu != nullptr) {
     // As on the platform, the menu bar comes on top of the template's area.
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setSizeConstraint(resizable ? QLayout::SetMinimumSize : QLayout::SetFixedSize);
     form.menuBar_ = BuildMenuBar(window, *menu, form.commands_);
     layout->setMenuBar(form.menuBar_);
     form.client_ = new QWidget(&window);
     form.client_->setObjectName(QStringLiteral("client"));
-    form.client_->setFixedSize(clientSize);
+    if (resizable) {
+      form.client_->setMinimumSize(clientSize);
+      form.client_->resize(clientSize);
+    } else {
+      form.client_->setFixedSize(clientSize);
+    }
     layout->addWidget(form.client_);
+    if (resizable) window.resize(layout->totalSizeHint());
+  } else if (resizable) {
+    window.setMinimumSize(clientSize);
+    window.resize(clientSize);
   } else if (Has(dialog.style, ws::kModalFrame)) {
     window.setFixedSize(clientSize);
   } else {
     window.resize(clientSize);
   }
+  ControlAnchors* anchors = resizable ? new ControlAnchors(*form.client_, clientSize) : nullptr;
 
   QWidget* previousFocusable = nullptr;
   QButtonGroup* group = nullptr;
@@ -253,6 +266,7 @@ DialogForm BuildDialog(QWidget& window, const res::DialogTemplate& dialog,
     } else {
       widget->setGeometry(rect);
     }
+    if (anchors != nullptr) anchors->Add(*widget, c.anchor);
 
     const bool tabStop = Has(c.style, cs::kTabStop);
     if (TakesFocus(c.kind)) {

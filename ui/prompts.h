@@ -23,6 +23,8 @@ struct MessageBoxRequest {
   QString caption;  // empty: the application's name
   MessageIcon icon = MessageIcon::None;
   PromptButtons buttons = PromptButtons::Ok;
+  // Yes/No only: No is the default button, so Enter answers No.
+  bool noIsDefault = false;
 
   // One of the system's messages, with an OK button.
   static MessageBoxRequest From(const Message& message);
@@ -31,7 +33,7 @@ struct MessageBoxRequest {
 struct SaveFileRequest {
   QString filter = QStringLiteral("CSV(*.csv)");  // shown as it is; the pattern in brackets
   QString defaultExtension = QStringLiteral("csv");  // added to a name typed without one
-  QString initialName = QStringLiteral("*.csv");
+  QString initialName;  // empty: the user types the name
 };
 
 class Prompts {

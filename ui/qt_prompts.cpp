@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "table/file_paths.h"
+
 namespace dz::ui {
 namespace {
 
@@ -30,7 +32,7 @@ PromptAnswer QtPrompts::ShowMessage(QWidget* owner, const MessageBoxRequest& req
   box.setIcon(IconOf(request.icon));
   if (request.buttons == PromptButtons::YesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(request.noIsDefault ? QMessageBox::No : QMessageBox::Yes);
   } else {
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
@@ -49,11 +51,16 @@ std::optional<QString> QtPrompts::AskSaveFileName(QWidget* owner, const SaveFile
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setNameFilter(request.filter);
   dialog.setDefaultSuffix(request.defaultExtension);
-  dialog.selectFile(request.initialName);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return std::nullopt;
-  return files.front();
+  if (!request.initialName.isEmpty()) dialog.selectFile(request.initialName);
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    // The toolkit's dialog hands back a name pattern such as "*.csv" as a
+    // file name; it is no file to write, so the dialog asks again.
+    if (!NameHoldsWildcard(PathFromUtf8(files.front().toUtf8().toStdString()))) return files.front();
+    dialog.selectFile(QString());
+  }
 }
 
 }  // namespace dz::ui

@@ -11,7 +11,7 @@ void ScriptedPrompts::Clear() {
 }
 
 PromptAnswer ScriptedPrompts::ShowMessage(QWidget* owner, const MessageBoxRequest& request) {
-  RecordedMessage box{request.text, request.caption, request.icon, request.buttons, owner,
+  RecordedMessage box{request.text, request.caption, request.icon, request.buttons, request.noIsDefault, owner,
                       owner ? QString::fromLatin1(owner->metaObject()->className()) : QString(),
                       owner && owner->isVisible()};
   if (!answers_.empty()) {

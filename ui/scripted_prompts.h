@@ -25,6 +25,7 @@ struct RecordedMessage {
   QString caption;
   MessageIcon icon = MessageIcon::None;
   PromptButtons buttons = PromptButtons::Ok;
+  bool noIsDefault = false;
   QPointer<QWidget> owner;
   QString ownerClass;     // the owner's class name, "" for none
   bool ownerVisible = false;

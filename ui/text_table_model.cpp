@@ -5,18 +5,15 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <algorithm>
+
+#include "text/cp932.h"
 
 #include "stats/plot_points.h"
 #include "ui/grade_colors.h"
 
 namespace dz::ui {
 namespace {
-
-// Texts of the terminal and of our formatting are ASCII; any other byte is
-// shown as its Latin-1 character rather than dropped.
-QString Show(std::string_view bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 // Draws a cell's text with the narrow margins of the platform's list view
 // (the toolkit's own leave three pixels each side), so a text that fits its
@@ -57,6 +54,15 @@ class ListTextDelegate final : public QStyledItemDelegate {
 };
 
 }  // namespace
+
+QString FromCp932(std::string_view bytes) {
+  // Most cells are ASCII, which is the same in both: no conversion for them.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  }
+  const std::string utf8 = Cp932ToUtf8(bytes);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 TextTableModel::TextTableModel(ColumnTable columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(columns) {}
@@ -102,7 +108,7 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
     return hue.isValid() ? QVariant(hue) : QVariant();
   }
   if (role != Qt::DisplayRole) return {};
-  return Show(Cell(index.row(), index.column()));
+  return FromCp932(Cell(index.row(), index.column()));
 }
 
 QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -110,7 +116,7 @@ QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, in
       section >= static_cast<int>(columns_.size())) {
     return {};
   }
-  return Show(columns_[static_cast<std::size_t>(section)].title);
+  return FromCp932(columns_[static_cast<std::size_t>(section)].title);
 }
 
 void SetUpListView(QTableView& view, TextTableModel& model, bool gridLines) {

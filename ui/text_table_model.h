@@ -1,5 +1,6 @@
 // The rows of a list view: texts kept as the bytes they were made of, so
-// what the list shows and what a CSV export writes are the same bytes.
+// a CSV export writes exactly the bytes received; the list shows them as
+// code page 932 text.
 //
 // One model serves every list of the program (the record table, the live
 // list); its column titles and widths come from a column table.
@@ -51,6 +52,11 @@ class TextTableModel final : public QAbstractTableModel {
   std::vector<Row> rows_;
   int gradeColumn_ = -1;
 };
+
+// How a list shows the bytes of a cell: as code page 932, the terminal's
+// code page (a half-width katakana byte 0xB1 is "ｱ"); a byte or pair that
+// the code page does not define shows as '?'. The cell keeps its bytes.
+QString FromCp932(std::string_view bytes);
 
 // Sets the model on a list view built from a template and gives each
 // column its width in pixels; grid lines and full-row selection as asked.

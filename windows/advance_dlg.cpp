@@ -76,7 +76,7 @@ void CAdvanceDlg::OnInitDialog() {
 
 void CAdvanceDlg::DownloadWorker(std::shared_ptr<WindowHandoff> handoff) {
   WindowSink sink(*this, std::move(handoff));
-  RunDownload(context_.usbHost, buffer_, cancelFlag_, sink);
+  outcome_ = RunDownload(context_.usbHost, buffer_, cancelFlag_, sink);
   workerEnded_ = true;
   // The window looks now instead of at its next tick; the tick stays the
   // rule, this only spares up to 100 ms of waiting.

@@ -35,6 +35,9 @@ class CAdvanceDlg final : public QDialog {
   std::span<const StoredRecord> records() const {
     return std::span<const StoredRecord>(buffer_.records).first(buffer_.recordCount);
   }
+  // How it ended: a link failure (already shown), or all the terminal holds
+  // beyond the 500 slots.
+  const DownloadOutcome& outcome() const { return outcome_; }
 
   // A dialog's cancel (Escape, a close request) does nothing here.
   void reject() override;
@@ -60,6 +63,7 @@ class CAdvanceDlg final : public QDialog {
   QLabel* statusText_ = nullptr;
 
   DownloadBuffer buffer_;                 // written by the worker only
+  DownloadOutcome outcome_;               // likewise
   std::atomic<bool> cancelFlag_{true};    // set by "中止", read by the worker
   std::atomic<bool> workerEnded_{false};  // the worker's last act
   bool workerStarted_ = false;

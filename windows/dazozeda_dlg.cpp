@@ -5,17 +5,21 @@
 #include <QTableView>
 #include <vector>
 
+#include "archive/download_archiving.h"
 #include "records/download.h"
 #include "records/record_columns.h"
 #include "res/dialog_102_main_window.h"
 #include "res/menu_129_main_menu.h"
 #include "res/string_101.h"
+#include "ui/busy_run.h"
 #include "ui/csv_export.h"
 #include "ui/dialog_key_filter.h"
 #include "ui/program_icon.h"
 #include "ui/system_menu.h"
+#include "ui/window_memory.h"
 #include "windows/about_dlg.h"
 #include "windows/advance_dlg.h"
+#include "windows/history_dlg.h"
 #include "windows/kavo_dlg.h"
 #include "windows/option_dlg_ex.h"
 #include "windows/record_stats_dlg.h"
@@ -43,6 +47,7 @@ CDazozedaDlg::CDazozedaDlg(const ui::WindowContext& context, QWidget* parent)
   connect(command(mm::kSaveData), &QAction::triggered, this, &CDazozedaDlg::OnCsvExport);
   connect(button(mw::kKavo), &QPushButton::clicked, this, &CDazozedaDlg::OnKavo);
   connect(command(mm::kOptions), &QAction::triggered, this, &CDazozedaDlg::OnOptions);
+  connect(command(mm::kHistory), &QAction::triggered, this, &CDazozedaDlg::OnHistory);
   connect(command(mm::kStatistics), &QAction::triggered, this, &CDazozedaDlg::OnStatistics);
   connect(command(mm::kVersion), &QAction::triggered, this, &CDazozedaDlg::OnAbout);
   // "終了(&X)" is the dialog's OK; the close box is its cancel. Either ends
@@ -51,6 +56,9 @@ CDazozedaDlg::CDazozedaDlg(const ui::WindowContext& context, QWidget* parent)
 
   ui::DialogKeyFilter::Install(*this);
   OnInitDialog();
+  // The size, place and column widths the person left last time.
+  ui::RememberSizeAndPlace(context_.settings, *this);
+  ui::RememberColumnWidths(context_.settings, *recordTable_);
 }
 
 void CDazozedaDlg::OnInitDialog() {
@@ -95,11 +103,30 @@ bool CDazozedaDlg::FillRecordTable(std::span<const StoredRecord> records, std::u
 void CDazozedaDlg::OnDownload() {
   CAdvanceDlg progress(context_, this);
   progress.exec();
+  const DownloadOutcome& outcome = progress.outcome();
+  ArchiveRecordsRead(progress.records());
   context_.prompts.ShowMessage(
       this, {ui::FromUtf8(DownloadedMessage(progress.recordCount())),
              ui::FromUtf8(messages::kDownloadedCaption), MessageIcon::None, ui::PromptButtons::Ok});
+  if (outcome.moreThanTaken) {
+    context_.prompts.ShowMessage(
+        this, {ui::FromUtf8(MoreThanTakenMessage(outcome.reportedCount, progress.recordCount())),
+               ui::FromUtf8(messages::kMoreThanTakenCaption), MessageIcon::Information, ui::PromptButtons::Ok});
+  }
+  // A download that failed before it read anything leaves the rows of the
+  // last one: they are still the terminal's records as far as anyone knows.
+  if (outcome.failure != nullptr && progress.recordCount() == 0) return;
   // Only now, after the count has been seen.
   FillRecordTable(progress.records(), progress.recordCount());
+}
+
+void CDazozedaDlg::ArchiveRecordsRead(std::span<const StoredRecord> records) {
+  if (context_.archive == nullptr || records.empty()) return;
+  const ArchiveLocation location = context_.archive->Load();
+  DownloadArchiving archiving;
+  ui::RunBusy(*this, [&] { archiving = ArchiveDownload(location, records); });
+  // The download stands as it is; only the archive missed it.
+  if (archiving.failed()) context_.prompts.ShowMessage(this, ui::MessageBoxRequest::From(messages::kNotArchived));
 }
 
 void CDazozedaDlg::OnCsvExport() {
@@ -116,8 +143,13 @@ void CDazozedaDlg::OnOptions() {
   options.exec();
 }
 
+void CDazozedaDlg::OnHistory() {
+  CHistoryDlg history(context_, this);
+  history.exec();
+}
+
 void CDazozedaDlg::OnStatistics() {
-  CRecordStatsDlg statistics(context_.prompts, TextTableRows(recordModel_), this);
+  CRecordStatsDlg statistics(context_, TextTableRows(recordModel_), this);
   statistics.exec();
 }
 

@@ -1,5 +1,6 @@
 // The main window: the record table of the last download and the program's
-// commands. It ends the program when it closes.
+// commands. It ends the program when it closes. Made larger, the table
+// takes the room; its size, place and column widths are kept between runs.
 //
 // The commands of later windows (CSV export, live monitor, options) each
 // have one handler below; each is empty until its window is built.
@@ -38,11 +39,15 @@ class CDazozedaDlg final : public QDialog {
  private:
   void OnInitDialog();
   void AddAboutToSystemMenu();
+  // After a download's worker has ended: the records read go to the
+  // archive; a box says so if they could not.
+  void ArchiveRecordsRead(std::span<const StoredRecord> records);
 
   void OnDownload();   // button 1000 "データ取得"
   void OnCsvExport();  // button 1015 "CSV出力" and menu 32771 "データ保存(&S)"
   void OnKavo();       // button 1014 "KAVO"
   void OnOptions();    // menu 32773 "オプション(&O)"
+  void OnHistory();    // menu 32775 "履歴(&R)"
   void OnStatistics(); // menu 32780 "統計(&S)"
   void OnAbout();      // menu 32774 "バージョン(&V)" and the system menu's item
 

@@ -16,8 +16,10 @@
 #include "live/live_rows.h"
 #include "res/dialog_134_live_monitor.h"
 #include "ui/csv_export.h"
+#include "ui/newest_row_follower.h"
 #include "ui/text_table_model.h"
 #include "ui/window_handoff_pump.h"
+#include "ui/window_memory.h"
 #include "windows/live_chart_dlg.h"
 #include "windows/parked_live_readers.h"
 
@@ -64,6 +66,9 @@ CKavoDlg::CKavoDlg(const ui::WindowContext& context, QWidget* parent)
   connect(basisGroup_, &QButtonGroup::idClicked, this, &CKavoDlg::OnBasis);
   connect(form_.ControlAs<QPushButton>(lm::kChart), &QPushButton::clicked, this, &CKavoDlg::OnChart);
   OnInitDialog();
+  // The newest row stays in sight while the person reads at the bottom.
+  new ui::NewestRowFollower(*liveList_);
+  ui::RememberSizeAndPlace(context_.settings, *this);
 }
 
 CKavoDlg::~CKavoDlg() {
@@ -180,7 +185,7 @@ CLiveChartDlg* CKavoDlg::liveChart() const { return liveChart_; }
 void CKavoDlg::OnChart() {
   // One chart per monitor, beside it (not modal): shown again if hidden.
   if (!liveChart_) {
-    liveChart_ = new CLiveChartDlg(context_.prompts, trend_, [this] { return gradingBasis_; }, this);
+    liveChart_ = new CLiveChartDlg(context_, trend_, [this] { return gradingBasis_; }, this);
   }
   liveChart_->show();
   liveChart_->raise();

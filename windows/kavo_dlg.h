@@ -7,6 +7,9 @@
 // timer once the reader has ended on its own, and the window's destruction
 // end the run. Closing the window ("閉じる", Enter, Escape, the close box)
 // does not stop the run itself: the destruction that follows does.
+//
+// Made larger, the list takes the room; it follows the newest row while
+// the person reads at the bottom (ui/newest_row_follower.h).
 #pragma once
 
 #include <QDialog>

@@ -18,7 +18,7 @@
 #include "stats/plot_points.h"
 #include "stats/stats_table.h"
 #include "ui/grade_colors.h"
-#include "windows/stretch_layout.h"
+#include "ui/window_memory.h"
 
 namespace dz {
 
@@ -42,12 +42,13 @@ QString Figure(std::optional<double> value, const QString& unit) {
 
 }  // namespace
 
-CLiveChartDlg::CLiveChartDlg(ui::Prompts& prompts, const LiveTrend& trend, std::function<GradingBasis()> basis,
-                             QWidget* parent)
+CLiveChartDlg::CLiveChartDlg(const ui::WindowContext& context, const LiveTrend& trend,
+                             std::function<GradingBasis()> basis, QWidget* parent)
     : QDialog(parent),
       form_(ui::BuildDialog(*this, res::kLiveChartTemplate)),
       trend_(trend),
       basis_(std::move(basis)) {
+  ui::Prompts& prompts = context.prompts;
   trendPanel_ = new ui::ChartPanel(*form_.ControlAs<QFrame>(lc::kTrend), prompts, ui::NewChart(font()));
   overviewPanel_ = new ui::ChartPanel(*form_.ControlAs<QFrame>(lc::kOverview), prompts, ui::NewChart(font()));
   trendPlot_ = MakePlot(*trendPanel_, 6);
@@ -68,13 +69,8 @@ CLiveChartDlg::CLiveChartDlg(ui::Prompts& prompts, const LiveTrend& trend, std::
     label->setPalette(palette);
   }
 
-  // The trend takes the room the window gains; the overview its width.
-  layout_ = new StretchLayout(*this);
-  layout_->Add(form_.ControlById(lc::kTrend), {0, 0, 1, 1});
-  layout_->Add(form_.ControlById(lc::kOverview), {0, 1, 1, 0});
-  for (int id = lc::kCount; id <= lc::kLowShare; ++id) layout_->Add(form_.ControlById(id), {0, 1, 0, 0});
-  layout_->Add(form_.ControlById(lc::kClose), {1, 1, 0, 0});
-  setSizeGripEnabled(true);
+  // The template's anchors place the controls in a larger window.
+  ui::RememberSizeAndPlace(context.settings, *this);
 
   connect(form_.ControlAs<QPushButton>(lc::kClose), &QPushButton::clicked, this, &QDialog::accept);
   frameTimer_.setSingleShot(true);

@@ -21,7 +21,7 @@
 #include "stats/live_trend.h"
 #include "ui/chart_panel.h"
 #include "ui/dialog_builder.h"
-#include "ui/prompts.h"
+#include "ui/window_context.h"
 
 class QAreaSeries;
 class QLabel;
@@ -30,8 +30,6 @@ class QScatterSeries;
 class QValueAxis;
 
 namespace dz {
-
-class StretchLayout;
 
 class CLiveChartDlg final : public QDialog {
   Q_OBJECT
@@ -42,8 +40,9 @@ class CLiveChartDlg final : public QDialog {
   // A frame's drawing may take this share of the time until the next one.
   static constexpr int kPaceDivisor = 8;
 
-  // `basis` tells which quantity the monitor grades now.
-  CLiveChartDlg(ui::Prompts& prompts, const LiveTrend& trend, std::function<GradingBasis()> basis,
+  // `basis` tells which quantity the monitor grades now. The window keeps
+  // its size and place in the context's settings.
+  CLiveChartDlg(const ui::WindowContext& context, const LiveTrend& trend, std::function<GradingBasis()> basis,
                 QWidget* parent = nullptr);
 
   const ui::DialogForm& form() const { return form_; }
@@ -84,7 +83,6 @@ class CLiveChartDlg final : public QDialog {
   ui::ChartPanel* overviewPanel_ = nullptr;
   Plot trendPlot_;
   Plot overviewPlot_;
-  StretchLayout* layout_ = nullptr;
   QTimer frameTimer_;
 
   // What the last frame showed: a frame that would show the same is skipped.

@@ -7,17 +7,9 @@
 #include "live/live_rows.h"
 #include "stats/plot_points.h"
 #include "ui/grade_colors.h"
+#include "ui/text_table_model.h"
 
 namespace dz {
-namespace {
-
-// The terminal's texts are shown byte for byte: any byte that is not ASCII
-// as its Latin-1 character, as the record table does.
-QString Show(std::string_view bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-}  // namespace
 
 LiveListModel::LiveListModel(QObject* parent) : QAbstractTableModel(parent) {
   showTimer_.setSingleShot(true);
@@ -64,7 +56,7 @@ QVariant LiveListModel::data(const QModelIndex& index, int role) const {
   }
   if (role != Qt::DisplayRole) return {};
   std::string scratch;
-  return Show(rows_.Cell(static_cast<std::size_t>(index.row()),
+  return ui::FromCp932(rows_.Cell(static_cast<std::size_t>(index.row()),
                          static_cast<std::size_t>(index.column()), scratch));
 }
 
@@ -73,7 +65,7 @@ QVariant LiveListModel::headerData(int section, Qt::Orientation orientation, int
       section >= static_cast<int>(LiveColumns.size())) {
     return {};
   }
-  return Show(LiveColumns[static_cast<std::size_t>(section)].title);
+  return ui::FromCp932(LiveColumns[static_cast<std::size_t>(section)].title);
 }
 
 }  // namespace dz

@@ -31,6 +31,11 @@ void COptionDlgTab3::OnInitDialog() {
 }
 
 void COptionDlgTab3::OnErase() {
+  // One click or one Enter must not erase every record: only Yes does.
+  ui::MessageBoxRequest question = ui::MessageBoxRequest::From(messages::kEraseQuestion);
+  question.buttons = ui::PromptButtons::YesNo;
+  question.noIsDefault = true;
+  if (context_.prompts.ShowMessage(this, question) != ui::PromptAnswer::Yes) return;
   RunPageCommand(*this, context_, [](TerminalConnection& connection) { return connection.EraseRecords(); });
 }
 

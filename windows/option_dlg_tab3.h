@@ -1,6 +1,7 @@
 // The options window's data page ("データ関連"): "端末データクリア" erases
-// every record stored in the terminal, at once and without a question;
-// "端末番号設定" sends the terminal number of the box, 0 to 255.
+// every record stored in the terminal once the user has answered Yes to
+// its question (No is the default); "端末番号設定" sends the terminal
+// number of the box, 0 to 255.
 //
 // The box has an edit field, so its text is what is sent: a number that is
 // one of the items selects that item, anything else is refused with a box

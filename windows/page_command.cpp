@@ -1,7 +1,6 @@
 #include "windows/page_command.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
 #include <QPointer>
@@ -9,40 +8,14 @@
 #include <future>
 #include <thread>
 
+#include "ui/busy_run.h"
+
 namespace dz {
 namespace {
 
 struct Outcome {
   bool opened = false;
   ResultCode result = 0;
-};
-
-// Holds back the close requests of a window (its close box) while it is
-// busy; the caller repeats one afterwards.
-class CloseHold final : public QObject {
- public:
-  explicit CloseHold(QWidget* window) : window_(window) {
-    if (window_) window_->installEventFilter(this);
-  }
-  ~CloseHold() override {
-    if (window_) window_->removeEventFilter(this);
-  }
-  CloseHold(const CloseHold&) = delete;
-  CloseHold& operator=(const CloseHold&) = delete;
-
-  bool held() const { return held_; }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != window_ || event->type() != QEvent::Close) return false;
-    held_ = true;
-    event->ignore();
-    return true;
-  }
-
- private:
-  QPointer<QWidget> window_;
-  bool held_ = false;
 };
 
 class BusyCursor {
@@ -57,7 +30,7 @@ class BusyCursor {
 
 void RunPageCommand(QWidget& page, const ui::WindowContext& context, const PageCommand& command) {
   QPointer<QWidget> window = page.window();
-  CloseHold hold(window);
+  ui::CloseHold hold(window);
 
   std::promise<Outcome> outcome;
   std::future<Outcome> finished = outcome.get_future();

@@ -25,7 +25,7 @@
 #include "stats/stats_table.h"
 #include "ui/grade_colors.h"
 #include "ui/text_table_model.h"
-#include "windows/stretch_layout.h"
+#include "ui/window_memory.h"
 
 namespace dz {
 
@@ -73,8 +73,9 @@ std::optional<qint64> TimeOf(std::string_view text) {
 
 }  // namespace
 
-CRecordStatsDlg::CRecordStatsDlg(ui::Prompts& prompts, const RowSource& records, QWidget* parent)
+CRecordStatsDlg::CRecordStatsDlg(const ui::WindowContext& context, const RowSource& records, QWidget* parent)
     : QDialog(parent), form_(ui::BuildDialog(*this, res::kRecordStatisticsTemplate)) {
+  ui::Prompts& prompts = context.prompts;
   // Each record once, in the table's order.
   std::array<std::string, 13> texts;
   std::string scratch;
@@ -110,14 +111,8 @@ CRecordStatsDlg::CRecordStatsDlg(ui::Prompts& prompts, const RowSource& records,
       new ui::ChartPanel(*form_.ControlAs<QFrame>(rs::kFrequencyHistogram), prompts, ui::NewChart(font()));
   trendPanel_ = new ui::ChartPanel(*form_.ControlAs<QFrame>(rs::kTrend), prompts, ui::NewChart(font()));
 
-  // The list takes the width the window gains; the charts the rest.
-  auto* layout = new StretchLayout(*this);
-  layout->Add(groupList_, {0, 0, 1, 0});
-  layout->Add(form_.ControlById(rs::kTensionHistogram), {0, 0, 0.5, 0.5});
-  layout->Add(form_.ControlById(rs::kFrequencyHistogram), {0.5, 0, 0.5, 0.5});
-  layout->Add(form_.ControlById(rs::kTrend), {0, 0.5, 1, 0.5});
-  layout->Add(form_.ControlById(rs::kClose), {1, 1, 0, 0});
-  setSizeGripEnabled(true);
+  // The template's anchors place the controls in a larger window.
+  ui::RememberSizeAndPlace(context.settings, *this);
 
   connect(form_.ControlAs<QPushButton>(rs::kClose), &QPushButton::clicked, this, &QDialog::accept);
   connect(groupList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

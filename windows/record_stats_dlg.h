@@ -16,7 +16,7 @@
 #include "table/list_table.h"
 #include "ui/chart_panel.h"
 #include "ui/dialog_builder.h"
-#include "ui/prompts.h"
+#include "ui/window_context.h"
 
 class QStandardItemModel;
 class QTableView;
@@ -26,8 +26,9 @@ namespace dz {
 class CRecordStatsDlg final : public QDialog {
   Q_OBJECT
  public:
-  // `records`: the record table's rows, thirteen texts each.
-  CRecordStatsDlg(ui::Prompts& prompts, const RowSource& records, QWidget* parent = nullptr);
+  // `records`: the record table's rows, thirteen texts each. The window
+  // keeps its size and place in the context's settings.
+  CRecordStatsDlg(const ui::WindowContext& context, const RowSource& records, QWidget* parent = nullptr);
 
   const ui::DialogForm& form() const { return form_; }
   const RecordStatistics& statistics() const { return statistics_; }

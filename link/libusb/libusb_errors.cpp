@@ -37,4 +37,21 @@ std::uint32_t PlatformErrorOfTransferStatus(int status) {
   }
 }
 
+PipeReadEnd ReadEndOfTransfer(int submitError, int status, int actualLength) {
+  switch (submitError) {
+    case LIBUSB_SUCCESS: break;
+    case LIBUSB_ERROR_NO_DEVICE: return PipeReadEnd::DeviceGone;
+    case LIBUSB_ERROR_PIPE: return PipeReadEnd::Stalled;
+    default: return PipeReadEnd::Failed;
+  }
+  switch (status) {
+    case LIBUSB_TRANSFER_COMPLETED: return actualLength > 0 ? PipeReadEnd::Data : PipeReadEnd::Empty;
+    case LIBUSB_TRANSFER_TIMED_OUT:
+    case LIBUSB_TRANSFER_CANCELLED: return PipeReadEnd::TimedOut;
+    case LIBUSB_TRANSFER_STALL: return PipeReadEnd::Stalled;
+    case LIBUSB_TRANSFER_NO_DEVICE: return PipeReadEnd::DeviceGone;
+    default: return PipeReadEnd::Failed;
+  }
+}
+
 }  // namespace dz

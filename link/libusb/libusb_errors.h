@@ -21,9 +21,16 @@
 //
 // Anything else that is not success becomes EIO, so a failure never reads
 // as 0.
+//
+// A read tells how it ended instead (ReadEndOfTransfer): a completed
+// transfer is Data or Empty by its length; a time-out or a cancellation is
+// TimedOut; a stall is Stalled; a device that is gone (libusb's NO_DEVICE,
+// which usbfs gives for an unplugged device) is DeviceGone; the rest Failed.
 #pragma once
 
 #include <cstdint>
+
+#include "link/usb_host.h"
 
 namespace dz {
 
@@ -32,5 +39,10 @@ std::uint32_t PlatformErrorOfLibusbError(int error);
 
 // `status` is a libusb_transfer_status value; completed gives 0.
 std::uint32_t PlatformErrorOfTransferStatus(int status);
+
+// How a read ended: `submitError` is libusb_submit_transfer's result (a
+// libusb_error, 0 when submitted); then `status` (a libusb_transfer_status)
+// and `actualLength` of the ended transfer count.
+PipeReadEnd ReadEndOfTransfer(int submitError, int status, int actualLength);
 
 }  // namespace dz

@@ -21,6 +21,9 @@ namespace {
 // only keeps a device that never takes the frame from blocking for ever.
 constexpr unsigned kWriteBoundMs = 5000;
 constexpr int kMaxPortDepth = 7;  // the USB limit on hub tiers
+// A device answers its descriptor requests within a few milliseconds; one
+// that does not is passed over rather than stalling the search for long.
+constexpr AnswerLimits kAskLimits{.requestTimeoutMs = 500};
 
 class DeviceList {
  public:
@@ -50,19 +53,6 @@ ConfigPtr ActiveConfig(libusb_device* device) {
   libusb_config_descriptor* config = nullptr;
   if (libusb_get_active_config_descriptor(device, &config) != LIBUSB_SUCCESS) return nullptr;
   return ConfigPtr(config);
-}
-
-// MS OS 2.0 configuration subsets name a configuration by its index.
-std::uint8_t IndexOfConfiguration(libusb_device* device, std::uint8_t numConfigurations,
-                                  std::uint8_t value) {
-  for (std::uint8_t index = 0; index < numConfigurations; ++index) {
-    libusb_config_descriptor* config = nullptr;
-    if (libusb_get_config_descriptor(device, index, &config) != LIBUSB_SUCCESS) continue;
-    const bool match = config->bConfigurationValue == value;
-    libusb_free_config_descriptor(config);
-    if (match) return index;
-  }
-  return 0;
 }
 
 // Where the device sits; the interface is filled in by the caller.
@@ -159,22 +149,15 @@ class LibusbInterface final : public UsbInterface {
                           std::uint32_t timeoutMs) override {
     const PipeInformation* pipe = Pipe(pipeId);
     if (!pipe || !(pipeId & 0x80) || buffer.size() > static_cast<std::size_t>(INT32_MAX)) {
-      return {true, 0};
+      return {PipeReadEnd::Failed, 0};
     }
     // libusb reads a time-out of 0 as "none"; ours means "do not wait".
     const unsigned timeout = std::max<std::uint32_t>(timeoutMs, 1);
     const Outcome outcome = Transfer(*pipe, buffer.data(), static_cast<int>(buffer.size()), timeout);
-    if (outcome.submitError != 0) return {true, 0};
-    switch (outcome.status) {
-      case LIBUSB_TRANSFER_COMPLETED:
-        return {true, static_cast<std::uint32_t>(std::clamp<int>(outcome.actual, 0,
-                                                                 static_cast<int>(buffer.size())))};
-      case LIBUSB_TRANSFER_TIMED_OUT:
-      case LIBUSB_TRANSFER_CANCELLED:
-        return {false, 0};  // nothing of a cancelled transfer counts
-      default:
-        return {true, 0};
-    }
+    const PipeReadEnd end = ReadEndOfTransfer(outcome.submitError, outcome.status, outcome.actual);
+    if (end != PipeReadEnd::Data) return {end, 0};  // nothing of a cancelled transfer counts
+    return {end, static_cast<std::uint32_t>(
+                     std::clamp<int>(outcome.actual, 0, static_cast<int>(buffer.size())))};
   }
 
   void AbortPipe(std::uint8_t pipeId) override {
@@ -299,32 +282,37 @@ std::optional<std::string> LibusbHost::FirstInterfacePath(const Guid& interfaceC
   if (!context_) return std::nullopt;
   DeviceList list(context_);
 
+  // Where each device sits, with its active configuration: a device that
+  // has none is passed over.
   std::vector<Candidate> candidates;
   for (libusb_device* device : list.devices()) {
-    libusb_device_descriptor descriptor{};
-    if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS) continue;
-    if (descriptor.bDeviceClass == LIBUSB_CLASS_HUB) continue;  // a hub carries no terminal
-    candidates.push_back({PlaceOf(device, 0), device});
+    const ConfigPtr config = ActiveConfig(device);
+    if (!config) continue;
+    candidates.push_back({PlaceOf(device, config->bConfigurationValue), device});
   }
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) { return ComesBefore(a.place, b.place); });
 
-  for (Candidate& candidate : candidates) {
-    libusb_device_descriptor descriptor{};
-    libusb_get_device_descriptor(candidate.device, &descriptor);
-    const ConfigPtr config = ActiveConfig(candidate.device);
-    if (!config) continue;
-    libusb_device_handle* handle = nullptr;
-    if (libusb_open(candidate.device, &handle) != LIBUSB_SUCCESS) continue;  // not ours to open
-    const std::uint8_t index =
-        IndexOfConfiguration(candidate.device, descriptor.bNumConfigurations, config->bConfigurationValue);
-    const std::optional<std::uint8_t> interfaceNumber =
-        FindAnnouncedInterface(handle, descriptor, *config, index, interfaceClass);
-    libusb_close(handle);
-    if (!interfaceNumber) continue;
+  // Each device is asked once while it stays plugged in; the search then
+  // lists the devices without sending them anything.
+  std::lock_guard lock(knownMutex_);
+  std::vector<UsbDevicePath> present;
+  for (const Candidate& candidate : candidates) present.push_back(candidate.place);
+  known_.KeepOnly(present);
+  for (const Candidate& candidate : candidates) {
+    const DeviceAnswer* known = known_.Find(candidate.place, interfaceClass);
+    if (!known) {
+      const std::optional<DeviceAnnouncement> answer =
+          AskDevice(candidate.device, interfaceClass, kAskLimits);
+      // Not asked (no access: asked again next time), or its configuration
+      // changed while it was asked.
+      if (!answer || answer->configuration != candidate.place.configuration) continue;
+      known_.Remember(candidate.place, {interfaceClass, answer->interfaceNumber});
+      known = known_.Find(candidate.place, interfaceClass);
+    }
+    if (!known->interfaceNumber) continue;
     UsbDevicePath path = candidate.place;
-    path.configuration = config->bConfigurationValue;
-    path.interfaceNumber = *interfaceNumber;
+    path.interfaceNumber = *known->interfaceNumber;
     return FormatUsbDevicePath(path);
   }
   return std::nullopt;

@@ -2,7 +2,9 @@
 //
 // Devices are recognised by the device-interface GUID they announce in
 // their Microsoft OS descriptors and by nothing else; the first match in
-// the order bus, then port path, is "the first present device". Opening
+// the order bus, then port path, is "the first present device". Each
+// device is asked for those descriptors once while it stays plugged in
+// (see known_devices.h); every search lists the present devices again. Opening
 // maps onto libusb_open and claiming the announced interface; pipe queries
 // onto the cached configuration descriptor; writes and reads onto bulk
 // transfers that wait natively (libusb's own time-outs, no polling loop of
@@ -14,9 +16,11 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
+#include "link/libusb/known_devices.h"
 #include "link/usb_host.h"
 
 struct libusb_context;
@@ -38,6 +42,10 @@ class LibusbHost final : public UsbHost {
 
  private:
   libusb_context* context_ = nullptr;
+  // Searches may come from several threads (a parked live reader's); one
+  // at a time, so no device is asked twice.
+  std::mutex knownMutex_;
+  KnownDevices known_;
 };
 
 }  // namespace dz

@@ -7,10 +7,20 @@ A case folder holds:
   expected.stdout   (optional) the exact bytes of standard output
   expected.stderr   (optional) the exact text of standard error
   expected.<file>   (optional) the exact bytes of an output file <file>
+  expected.absent   (optional) files that must not exist afterwards, one a line
+  setup             (optional) runs before the case, one a line, words split as a
+                    shell splits them; each must exit 0
   anything else     inputs (scenario files, records files, existing outputs)
-The tool runs in a scratch copy of the folder, so files it writes land there.
+The tool runs in a scratch copy of the folder, so files it writes land there;
+its user data folder (XDG_DATA_HOME, where the archive is kept by default) is
+data/ in that copy.
+
+Usage: run_case.py [EMULATOR...] CLI CASE_FOLDER (the emulator, wine for a
+Windows build, comes before the tool when there is one).
 """
+import os
 import pathlib
+import shlex
 import shutil
 import subprocess
 import sys
@@ -18,13 +28,23 @@ import tempfile
 
 
 def main() -> int:
-    cli, case = pathlib.Path(sys.argv[1]).resolve(), pathlib.Path(sys.argv[2]).resolve()
+    *emulator, cli = sys.argv[1:-1]
+    cli, case = pathlib.Path(cli).resolve(), pathlib.Path(sys.argv[-1]).resolve()
     with tempfile.TemporaryDirectory() as scratch:
         work = pathlib.Path(scratch) / case.name
         shutil.copytree(case, work)
-        words = (work / "args").read_text(encoding="utf-8").splitlines()
-        run = subprocess.run([str(cli), *words], cwd=work, capture_output=True, timeout=120)
+        env = dict(os.environ, XDG_DATA_HOME=str(work / "data"))
         failures = []
+        setup = work / "setup"
+        for line in (setup.read_text(encoding="utf-8").splitlines() if setup.exists() else []):
+            if not line.strip():
+                continue
+            before = subprocess.run([*emulator, str(cli), *shlex.split(line)], cwd=work, env=env, capture_output=True,
+                                    timeout=120)
+            if before.returncode != 0:
+                failures.append(f"setup {line!r} exited {before.returncode}: {before.stderr!r}")
+        words = (work / "args").read_text(encoding="utf-8").splitlines()
+        run = subprocess.run([*emulator, str(cli), *words], cwd=work, env=env, capture_output=True, timeout=120)
         expected_exit = int((work / "expected.exit").read_text().strip())
         if run.returncode != expected_exit:
             failures.append(f"exit status {run.returncode}, expected {expected_exit}")
@@ -32,9 +52,13 @@ def main() -> int:
             path = work / f"expected.{name}"
             if path.exists() and path.read_bytes() != actual:
                 failures.append(f"{name} differs:\n--- got\n{actual!r}\n--- expected\n{path.read_bytes()!r}")
+        absent = work / "expected.absent"
+        for name in (absent.read_text(encoding="utf-8").splitlines() if absent.exists() else []):
+            if name.strip() and (work / name.strip()).exists():
+                failures.append(f"{name.strip()} exists, but should not")
         for path in sorted(work.glob("expected.*")):
             output = path.name[len("expected."):]
-            if output in ("exit", "stdout", "stderr"):
+            if output in ("exit", "stdout", "stderr", "absent"):
                 continue
             produced = work / output
             if not produced.exists():

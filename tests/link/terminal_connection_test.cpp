@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "sim/sim_usb_host.h"
 #include "support/bytes.h"
@@ -233,6 +234,36 @@ TEST_F(TimedReadTest, RefusesLengthsBeyondItsBufferOrTheDestination) {
   EXPECT_EQ(connection.TimedRead(big, 1024, 100, received), 0);
   EXPECT_EQ(received, 1024u);
   EXPECT_EQ(big[1024], 0xCC);
+}
+
+TEST_F(TimedReadTest, TellsHowEachReadEnded) {
+  std::array<std::uint8_t, 64> destination{};
+  std::uint32_t received = 0;
+  const struct {
+    const char* what;
+    std::function<void()> before;
+    PipeReadEnd end;
+    std::int32_t result;
+  } cases[] = {
+      {"a transfer with bytes", [&] { host.QueueTransfer(device, Hex("31 32")); }, PipeReadEnd::Data, 0},
+      {"a zero-length transfer", [&] { host.QueueTransfer(device, {}); }, PipeReadEnd::Empty, -1},
+      {"nothing", [] {}, PipeReadEnd::TimedOut, -1},
+      {"a stall", [&] { host.QueueStall(device); }, PipeReadEnd::Stalled, -1},
+      {"a transfer too long for the read", [&] { host.QueueTransfer(device, Bytes(65, 1)); },
+       PipeReadEnd::Failed, -1},
+      {"a transfer after the stall was cleared", [&] { host.QueueTransfer(device, Hex("33")); },
+       PipeReadEnd::Data, 0},
+      {"an unplugged terminal", [&] { terminal->Unplug(); }, PipeReadEnd::DeviceGone, -1},
+  };
+  for (const auto& c : cases) {
+    c.before();
+    EXPECT_EQ(connection.TimedRead(destination, 64, 100, received), c.result) << c.what;
+    EXPECT_EQ(connection.LastReadEnd(), c.end) << c.what;
+    EXPECT_EQ(received != 0, c.end == PipeReadEnd::Data) << c.what;
+  }
+  // A length the read cannot take reads nothing and fails.
+  EXPECT_EQ(connection.TimedRead(destination, 65, 100, received), -1);
+  EXPECT_EQ(connection.LastReadEnd(), PipeReadEnd::Failed);
 }
 
 TEST(TimedReadWallClock, WaitsItsTimeOutForReal) {

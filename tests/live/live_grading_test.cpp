@@ -25,14 +25,20 @@ TEST(JudgeLive, OrderOfTheTestsAndInclusiveLimits) {
       {kT, 5, 5, 0, 0, "----"},
       {kT, kNone, kNone, 0, 0, "----"},
       {kF, INT32_MIN, 0, 0, 0, "----"},
-      // Only the upper limit: 0 up to it is GOOD, negative LOW.
+      // Only the upper limit (the lower is 0, not set): above it HIGH, else GOOD.
       {kT, 0, 0, 150, 0, "GOOD"},
+      {kT, 150, 0, 150, 0, "GOOD"},
       {kT, 151, 0, 150, 0, "HIGH"},
-      {kT, -5, 0, 150, 0, "LOW"},
-      // Only the lower limit: never GOOD.
+      {kT, -5, 0, 150, 0, "GOOD"},
+      {kT, INT32_MIN, 0, 150, 0, "GOOD"},
+      {kT, kNone, 0, 150, 0, "----"},
+      // Only the lower limit (the upper is 0, not set): below it LOW, else GOOD.
       {kT, 99, 0, 0, 100, "LOW"},
-      {kT, 100, 0, 0, 100, "HIGH"},
-      {kT, 500, 0, 0, 100, "HIGH"},
+      {kT, 100, 0, 0, 100, "GOOD"},
+      {kT, 500, 0, 0, 100, "GOOD"},
+      {kT, INT32_MAX, 0, 0, 100, "GOOD"},
+      {kT, -5, 0, 0, 100, "LOW"},
+      {kF, 0, kNone, 0, 100, "----"},
       // Lower above upper: LOW below the lower, HIGH otherwise.
       {kT, 150, 0, 100, 200, "LOW"},
       {kT, 250, 0, 100, 200, "HIGH"},
@@ -65,9 +71,10 @@ TEST(GradeLivePacket, FromTheFieldsOfAPacket) {
       {"15.0156.78", kT, 150, 100, "GOOD"},  // 150: cut, not rounded
       {"15.1 56.78", kT, 150, 100, "HIGH"},
       {"0.0  56.78", kT, 150, 0, "GOOD"},
-      {"-0.5 56.78", kT, 150, 0, "LOW"},
+      {"-0.5 56.78", kT, 150, 0, "GOOD"},  // no lower limit
       {"9.9  56.78", kT, 0, 100, "LOW"},
-      {"10.0 56.78", kT, 0, 100, "HIGH"},
+      {"10.0 56.78", kT, 0, 100, "GOOD"},  // no upper limit
+      {"50.0 56.78", kT, 0, 100, "GOOD"},
       {"     12.00", kT, 150, 100, "----"},   // blanks: no number
       {"     12.00", kF, 150, 100, "GOOD"},   // the same packet graded on its frequency
       {"-0.1 56.78", kT, 150, 100, "----"},   // -1 cannot be told from no number

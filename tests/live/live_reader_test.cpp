@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "live/live_rows.h"
@@ -48,9 +49,10 @@ class LiveReaderTest : public ::testing::Test {
     reader_.join();
   }
 
-  void Script(std::vector<Bytes> packets, std::uint32_t intervalMs, bool repeat) {
+  void Script(std::vector<Bytes> packets, std::uint32_t intervalMs, bool repeat,
+              bool zeroLengthAfterFull = false) {
     terminal_->SetLive({.enabled = true, .packets = std::move(packets), .intervalMs = intervalMs,
-                        .repeat = repeat});
+                        .repeat = repeat, .zeroLengthAfterFull = zeroLengthAfterFull});
   }
 
   // START: a new run and its reader thread.
@@ -61,6 +63,7 @@ class LiveReaderTest : public ::testing::Test {
         [this](const LivePacket& packet) {
           EXPECT_EQ(std::this_thread::get_id(), windowThread_);
           rows_.Append(packet, GradeLivePacket(packet, GradingBasis::Tension, 150, 100));
+          listedAt_.push_back(Clock::now());
         },
         [this] {
           EXPECT_EQ(std::this_thread::get_id(), windowThread_);
@@ -107,6 +110,7 @@ class LiveReaderTest : public ::testing::Test {
   std::thread reader_;
   const std::thread::id windowThread_ = std::this_thread::get_id();
   LiveRowStore rows_;    // window thread only
+  std::vector<Clock::time_point> listedAt_;  // when each row was listed; window thread only
   int openFailures_ = 0;  // window thread only
 };
 
@@ -119,8 +123,12 @@ TEST_F(LiveReaderTest, AFloodIsListedInOrderOnTheWindowThread) {
   Start();
   // Opening may drain what a terminal sent before it (the virtual one starts
   // reporting only once the connection is set up); either way the rest are listed in order.
-  ASSERT_TRUE(DeliverUntil([&] { return rows_.size() >= kPackets - 1; }, 30s)) << rows_.size();
-  const auto first = static_cast<int>(kPackets - rows_.size());
+  ASSERT_TRUE(DeliverUntil([&] { return !rows_.empty(); }, 30s));
+  const int first = std::stoi(std::string(rows_.TensionText(0)));
+  ASSERT_LE(first, 1) << "at most the one packet sent before the connection was set up is gone";
+  ASSERT_TRUE(DeliverUntil([&] { return rows_.size() >= static_cast<std::size_t>(kPackets - first); }, 30s))
+      << rows_.size();
+  ASSERT_EQ(rows_.size(), static_cast<std::size_t>(kPackets - first));
   for (std::size_t row = 0; row < rows_.size(); ++row) {
     ASSERT_EQ(rows_.CellText(row, LiveRowStore::kNumber), std::to_string(row + 1));
     const Bytes sent = Numbered(first + static_cast<int>(row));
@@ -207,6 +215,66 @@ TEST_F(LiveReaderTest, AnUnpluggedTerminalDoesNotMakeTheReaderSpin) {
   EXPECT_TRUE(run_->handoff->DeliverWhileWaiting(run_->finished, 500ms))
       << "the stop flag cuts the pause short";
   EXPECT_EQ(host_.OpenFiles(), 0);
+}
+
+// A report of 64 bytes: a whole packet, numbered in its first five bytes.
+Bytes FullReport(int i) {
+  Bytes report = Numbered(i);
+  report.resize(64, ' ');
+  return report;
+}
+
+TEST_F(LiveReaderTest, AZeroLengthTransferAfterEachFullReportDelaysNoReport) {
+  constexpr int kReports = 12;
+  std::vector<Bytes> reports;
+  for (int i = 0; i < kReports; ++i) reports.push_back(FullReport(i));
+  Script(std::move(reports), 50, false, /*zeroLengthAfterFull=*/true);
+  Start();
+  // Waiting out the read time-out after each empty transfer would list
+  // each report most of a second late; read again at once, none is.
+  ASSERT_TRUE(DeliverUntil([&] { return rows_.size() >= kReports; }, 20s)) << rows_.size();
+  const std::vector<Clock::time_point> due = host_.LiveReportsDue();
+  ASSERT_EQ(due.size(), static_cast<std::size_t>(kReports));
+  for (int i = 0; i < kReports; ++i) {
+    const auto row = static_cast<std::size_t>(i);
+    EXPECT_EQ(rows_.TensionText(row), std::string_view(reinterpret_cast<const char*>(Numbered(i).data()), 5));
+    EXPECT_LT(listedAt_[row] - due[row], kLiveReadTimeout / 2) << "report " << i << " was listed late";
+  }
+  // Every report was followed by its empty transfer, and each was read
+  // (the last one perhaps not yet).
+  EXPECT_GE(ReadsLogged(), 2u * kReports - 1);
+}
+
+TEST_F(LiveReaderTest, AStallBetweenReportsIsReadPastAtOnce) {
+  Script({Numbered(1), Numbered(2), Numbered(3)}, 300, false);
+  Start();
+  ASSERT_TRUE(DeliverUntil([&] { return rows_.size() >= 1; }, 5s));
+  host_.QueueStall(0);  // the next read meets the stall; its pipe reset clears it
+  ASSERT_TRUE(DeliverUntil([&] { return rows_.size() >= 3; }, 5s));
+  const std::vector<Clock::time_point> due = host_.LiveReportsDue();
+  ASSERT_EQ(due.size(), 3u);
+  for (std::size_t row = 0; row < 3; ++row) {
+    EXPECT_LT(listedAt_[row] - due[row], kLiveReadTimeout / 2) << "report " << row << " was listed late";
+  }
+}
+
+TEST_F(LiveReaderTest, ReadsThatKeepEndingEarlyWithoutDataMakeTheReaderPause) {
+  Script({Numbered(1)}, 0, false);
+  Start();
+  ASSERT_TRUE(DeliverUntil([&] { return rows_.size() >= 1; }, 5s));
+  // A terminal that stalls every read: a few reads at once, then a pause
+  // of one read time-out between reads rather than a tight loop.
+  constexpr int kStalls = 200;
+  host_.ClearEvents();
+  for (int i = 0; i < kStalls; ++i) host_.QueueStall(0);
+  DeliverUntil([] { return false; }, 600ms);
+  // The read under way when the stalls came may have begun before the
+  // events were cleared.
+  EXPECT_LE(ReadsLogged(), static_cast<std::size_t>(kQuickEmptyReadsBeforePause));
+  EXPECT_GE(ReadsLogged(), static_cast<std::size_t>(kQuickEmptyReadsBeforePause - 1));
+  run_->stop.Set();
+  EXPECT_TRUE(run_->handoff->DeliverWhileWaiting(run_->finished, 500ms))
+      << "the stop flag cuts the pause short";
 }
 
 TEST_F(LiveReaderTest, AFailedOpenIsReportedOnTheWindowThreadAndEndsTheReader) {

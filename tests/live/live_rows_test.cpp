@@ -1,6 +1,11 @@
 #include "live/live_rows.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "table/csv_file.h"
 
@@ -35,6 +40,46 @@ TEST(LiveRowStore, RowsHoldTheTextsAsReceivedTheGradeAndTheirNumber) {
   std::string line;
   AppendCsvRow(line, rows, 2, LiveColumns.size());
   EXPECT_EQ(line, "3,\x82\x50 ,\" 1,5\"\"\",HIGH,\r\n");
+}
+
+TEST(LiveRowStore, ItsCsvFileHoldsTheLinesOfItsCells) {
+  // Rows across blocks, with texts that need quotes, bytes of code page 932
+  // and every grade: the file's own way of writing the rows gives the same
+  // bytes as the cells one by one.
+  LiveRowStore rows;
+  const std::string_view packets[] = {"12.3456.78", "7.5", std::string_view("\x82\x50 \0" "x 1,5\"", 10),
+                                      "\"a\"\r\n\n9", "\xB1\xB2", ""};
+  const LiveGrade grades[] = {LiveGrade::Good, LiveGrade::Low, LiveGrade::High, LiveGrade::None};
+  for (std::size_t i = 0; i < 40000; ++i) {
+    const std::string_view bytes = packets[i % std::size(packets)];
+    rows.Append(bytes.empty() ? PacketOf("1") : PacketOf(bytes), grades[i % std::size(grades)]);
+  }
+  std::string expected;
+  AppendCsvHeader(expected, LiveColumns);
+  for (std::size_t row = 0; row < rows.size(); ++row) AppendCsvRow(expected, rows, row, LiveColumns.size());
+
+  const auto target = std::filesystem::temp_directory_path() / ("dz-live-rows-" + std::to_string(::getpid()) + ".csv");
+  const auto written = [&](ColumnTable columns) {
+    EXPECT_EQ(WriteCsvFile(target, columns, rows), FileWriteStatus::Written);
+    std::string bytes;
+    {
+      std::ifstream in(target, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }  // closed before the remove: Windows removes no open file
+    std::filesystem::remove(target);
+    return bytes;
+  };
+  const std::string all = written(LiveColumns);
+  EXPECT_EQ(all.size(), expected.size());
+  EXPECT_TRUE(all == expected) << "the file differs from the lines of the cells";
+
+  // A first part of the columns is written the same way.
+  const ColumnTable two = ColumnTable(LiveColumns).first(2);
+  expected.clear();
+  AppendCsvHeader(expected, two);
+  for (std::size_t row = 0; row < rows.size(); ++row) AppendCsvRow(expected, rows, row, two.size());
+  EXPECT_TRUE(written(two) == expected);
+  EXPECT_TRUE(expected.starts_with("No.,Tension(N),\r\n1,12.34,\r\n2,7.5,\r\n3,\x82\x50 ,\r\n"));
 }
 
 TEST(LiveRowStore, ClearingRestartsTheNumberingAtOne) {

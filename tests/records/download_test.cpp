@@ -68,24 +68,25 @@ class DownloadTest : public ::testing::Test {
     return terminal;
   }
 
-  // Runs the download on a worker thread while this thread delivers.
+  // Runs the download on a worker thread while this thread delivers; gives
+  // the number read.
   std::uint16_t Download() {
     std::atomic<bool> finished{false};
-    std::uint16_t count = 0xFFFF;
     std::thread worker([&] {
       HandoffSink sink(handoff, window);
-      count = RunDownload(host, buffer, cancel, sink);
+      outcome = RunDownload(host, buffer, cancel, sink);
       finished = true;
     });
     EXPECT_TRUE(handoff.DeliverWhileWaiting(finished, 30s));
     worker.join();
-    return count;
+    return outcome.recordCount;
   }
 
   SimUsbHost host;
   WindowHandoff handoff{nullptr};
   WindowSide window;
   DownloadBuffer buffer;
+  DownloadOutcome outcome;
   std::atomic<bool> cancel{false};
 };
 
@@ -111,6 +112,7 @@ struct EndCase {
   std::vector<std::string_view> messages;
   std::uint16_t count;
   std::optional<ProgressReport> lastProgress;
+  bool moreThanTaken = false;  // the terminal reports more than the 500 taken
   friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -127,6 +129,13 @@ TEST_P(DownloadEnds, AsTheTerminalAnswers) {
     ASSERT_FALSE(window.progress.empty());
     EXPECT_EQ(window.progress.back(), *GetParam().lastProgress);
   }
+  // The outcome names the failure that was shown, if any.
+  EXPECT_EQ(outcome.failure == nullptr, GetParam().messages.empty());
+  if (outcome.failure != nullptr) {
+    ASSERT_EQ(GetParam().messages.size(), 1u);
+    EXPECT_EQ(outcome.failure->text, GetParam().messages.front());
+  }
+  EXPECT_EQ(outcome.moreThanTaken, GetParam().moreThanTaken);
   EXPECT_EQ(host.OpenFiles(), 0) << "the connection is closed on every way out";
 }
 
@@ -158,22 +167,66 @@ const EndCase kEndCases[] = {
      [](SimUsbHost& host) { Plug(host, 7)->SetPastEnd(PastEnd::Silent); }, {}, 7,
      ProgressReport{7, 7}},
     {"MoreThan500RecordsStopsAt500", [](SimUsbHost& host) { Plug(host, 600); }, {}, 500,
-     ProgressReport{600, 500}},
+     ProgressReport{600, 500}, true},
+    {"Exactly500RecordsAreAllOfThem", [](SimUsbHost& host) { Plug(host, 500); }, {}, 500,
+     ProgressReport{500, 500}, false},
+    {"FiveHundredAndOneRecords", [](SimUsbHost& host) { Plug(host, 501); }, {}, 500,
+     ProgressReport{501, 500}, true},
     {"ACountBelowTheRecordsBoundsNothing",
      [](SimUsbHost& host) { Plug(host, 12)->SetReportedCount(3); }, {}, 12,
      ProgressReport{3, 12}},
     {"ACountAbove500StillStopsAt500",
      [](SimUsbHost& host) { Plug(host, 520)->SetReportedCount(65535); }, {}, 500,
-     ProgressReport{65535, 500}},
+     ProgressReport{65535, 500}, true},
     {"CountZeroAndTheFirstReadRefused", [](SimUsbHost& host) { Plug(host, 0); }, {}, 0,
      std::nullopt},
-    {"AGarbledReadEndsTheDownloadSilently",
+    // A read that fails otherwise than by the terminal's refusal or silence
+    // at or past its count is a communication failure; what came before stands.
+    {"AGarbledReplyIsACommunicationFailure",
      [](SimUsbHost& host) {
        Plug(host, 10)->AddFault({CommandCode::ReadRecord, 6, FaultReply::BadCheck});
      },
-     {}, 5, ProgressReport{10, 5}},
+     {messages::kCommandFailed.text}, 5, ProgressReport{10, 5}},
+    {"AGarbledReplyAtRecord5Of12",
+     [](SimUsbHost& host) {
+       Plug(host, 12)->AddFault({CommandCode::ReadRecord, 5, FaultReply::BadCheck});
+     },
+     {messages::kCommandFailed.text}, 4, ProgressReport{12, 4}},
+    {"AGarbledFirstRecord",
+     [](SimUsbHost& host) {
+       Plug(host, 12)->AddFault({CommandCode::ReadRecord, 1, FaultReply::BadCheck});
+     },
+     {messages::kCommandFailed.text}, 0, std::nullopt},
+    {"AShortReply",
+     [](SimUsbHost& host) { Plug(host, 12)->AddFault({CommandCode::ReadRecord, 3, FaultReply::Short}); },
+     {messages::kCommandFailed.text}, 2, ProgressReport{12, 2}},
+    {"ALongReply",
+     [](SimUsbHost& host) { Plug(host, 12)->AddFault({CommandCode::ReadRecord, 3, FaultReply::Long}); },
+     {messages::kCommandFailed.text}, 2, ProgressReport{12, 2}},
+    {"AGarbledReplyPastTheCountIsStillAFailure",
+     [](SimUsbHost& host) {
+       Plug(host, 10)->AddFault({CommandCode::ReadRecord, 11, FaultReply::BadCheck});
+     },
+     {messages::kCommandFailed.text}, 10, ProgressReport{10, 10}},
     {"UnpluggedDuringTheDownload",
-     [](SimUsbHost& host) { Plug(host, 10)->SetUnplugAfter(4); }, {}, 3, ProgressReport{10, 3}},
+     [](SimUsbHost& host) { Plug(host, 10)->SetUnplugAfter(4); }, {messages::kCommandFailed.text}, 3,
+     ProgressReport{10, 3}},
+    {"UnpluggedAtRecord37Of120",  // the count and 36 records, then gone
+     [](SimUsbHost& host) { Plug(host, 120)->SetUnplugAfter(37); }, {messages::kCommandFailed.text}, 36,
+     ProgressReport{120, 36}},
+    {"ARefusalBelowTheCount",
+     [](SimUsbHost& host) { Plug(host, 10)->SetReportedCount(12); }, {messages::kCommandFailed.text}, 10,
+     ProgressReport{12, 10}},
+    {"SilenceBelowTheCount",
+     [](SimUsbHost& host) {
+       auto terminal = Plug(host, 10);
+       terminal->SetReportedCount(12);
+       terminal->SetPastEnd(PastEnd::Silent);
+     },
+     {messages::kCommandFailed.text}, 10, ProgressReport{12, 10}},
+    {"NoReplyBelowTheCount",
+     [](SimUsbHost& host) { Plug(host, 10)->AddFault({CommandCode::ReadRecord, 4, FaultReply::None}); },
+     {messages::kCommandFailed.text}, 3, ProgressReport{10, 3}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Download, DownloadEnds, ::testing::ValuesIn(kEndCases),
@@ -208,6 +261,57 @@ TEST_F(DownloadTest, ACancelWhileIndex4IsReadStillDeliversThatRecord) {
   ASSERT_EQ(window.progress.size(), 5u);
   EXPECT_EQ(window.progress.back(), (ProgressReport{20, 5}));
   EXPECT_EQ(terminal->FramesHandled(), 6u) << "no read after the cancelled one";
+}
+
+// dazozeda-cli reads into as many slots as it is told.
+TEST_F(DownloadTest, FewerSlotsTakeTheFirstRecordsAndSaySoMoreSlotsTakeThemAll) {
+  host.UseVirtualClock();
+  auto terminal = AddTerminal(10);
+  std::vector<StoredRecord> three(3);
+  std::atomic<bool> finished{false};
+  std::thread worker([&] {
+    HandoffSink sink(handoff, window);
+    outcome = RunDownload(host, std::span<StoredRecord>(three), cancel, sink);
+    finished = true;
+  });
+  EXPECT_TRUE(handoff.DeliverWhileWaiting(finished, 30s));
+  worker.join();
+  EXPECT_EQ(outcome.recordCount, 3);
+  EXPECT_EQ(outcome.reportedCount, 10);
+  EXPECT_TRUE(outcome.moreThanTaken);
+  EXPECT_EQ(outcome.failure, nullptr);
+  EXPECT_EQ(three[2], terminal->Records()[2]);
+  EXPECT_EQ(terminal->FramesHandled(), 4u) << "no read past the last slot";
+
+  std::vector<StoredRecord> many(600);
+  finished = false;
+  std::thread again([&] {
+    HandoffSink sink(handoff, window);
+    outcome = RunDownload(host, std::span<StoredRecord>(many), cancel, sink);
+    finished = true;
+  });
+  EXPECT_TRUE(handoff.DeliverWhileWaiting(finished, 30s));
+  again.join();
+  EXPECT_EQ(outcome.recordCount, 10);
+  EXPECT_FALSE(outcome.moreThanTaken);
+  EXPECT_EQ(outcome.failure, nullptr);
+}
+
+TEST_F(DownloadTest, ACancelledDownloadOfMoreThan500TookNotTheFirst500) {
+  host.UseVirtualClock();
+  AddTerminal(600);
+  window.onProgress = [&](const ProgressReport& report) {
+    if (report.read == 20) cancel = true;
+  };
+  EXPECT_EQ(Download(), 20);
+  EXPECT_EQ(outcome.reportedCount, 600);
+  EXPECT_FALSE(outcome.moreThanTaken);
+  EXPECT_TRUE(window.messages.empty());
+}
+
+TEST(MoreThanTakenMessage, CarriesTheTerminalsCountAndTheNumberTaken) {
+  EXPECT_EQ(MoreThanTakenMessage(600, 500), "端末の蓄積データは600件です。\r\n先頭の500件を取得しました。");
+  EXPECT_EQ(MoreThanTakenMessage(65535, 1), "端末の蓄積データは65535件です。\r\n先頭の1件を取得しました。");
 }
 
 TEST(DownloadedMessage, CarriesTheNumberRead) {

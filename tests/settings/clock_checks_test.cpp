@@ -48,7 +48,21 @@ TEST(CheckClockTexts, ReadsRangesAndGivesOneT1) {
       {With(&T::month, "13"), false, {}},
       {With(&T::month, "12"), true, At(2024, 12, 15, 10, 30, 45)},
       {With(&T::day, "31"), true, At(2024, 3, 31, 10, 30, 45)},
-      {ClockTexts{"24", "2", "31", "0", "0", "0"}, true, At(2024, 2, 31, 0, 0, 0)},  // no calendar
+      // The calendar: the days each month has, 29 February in leap years only.
+      {ClockTexts{"24", "2", "31", "0", "0", "0"}, false, {}},
+      {ClockTexts{"24", "2", "30", "0", "0", "0"}, false, {}},
+      {ClockTexts{"24", "2", "29", "0", "0", "0"}, true, At(2024, 2, 29, 0, 0, 0)},
+      {ClockTexts{"23", "2", "29", "0", "0", "0"}, false, {}},
+      {ClockTexts{"23", "2", "28", "0", "0", "0"}, true, At(2023, 2, 28, 0, 0, 0)},
+      {ClockTexts{"0", "2", "29", "0", "0", "0"}, true, At(2000, 2, 29, 0, 0, 0)},  // divisible by 400
+      {ClockTexts{"24", "4", "31", "0", "0", "0"}, false, {}},
+      {ClockTexts{"24", "6", "31", "0", "0", "0"}, false, {}},
+      {ClockTexts{"24", "9", "31", "0", "0", "0"}, false, {}},
+      {ClockTexts{"24", "11", "31", "0", "0", "0"}, false, {}},
+      {ClockTexts{"24", "11", "30", "0", "0", "0"}, true, At(2024, 11, 30, 0, 0, 0)},
+      {ClockTexts{"24", "1", "31", "0", "0", "0"}, true, At(2024, 1, 31, 0, 0, 0)},
+      {ClockTexts{"24", "12", "31", "0", "0", "0"}, true, At(2024, 12, 31, 0, 0, 0)},
+      {ClockTexts{"65559", "2", "29", "0", "0", "0"}, false, {}},  // 2023 after the wrap
       {With(&T::day, "0"), false, {}},
       {With(&T::day, "32"), false, {}},
       {With(&T::hour, "24"), false, {}},
@@ -56,15 +70,17 @@ TEST(CheckClockTexts, ReadsRangesAndGivesOneT1) {
       {With(&T::minute, "60"), false, {}},
       {With(&T::second, "60"), false, {}},
       {With(&T::second, "65536"), true, At(2024, 3, 15, 10, 30, 0)},
-      // strtol's base-0 syntax.
-      {With(&T::minute, "08"), true, At(2024, 3, 15, 10, 0, 45)},
-      {With(&T::minute, "010"), true, At(2024, 3, 15, 10, 8, 45)},
-      {With(&T::minute, "0x1e"), true, At(2024, 3, 15, 10, 30, 45)},
+      // Decimal, leading zeros allowed; what follows the digits is ignored.
+      {With(&T::minute, "08"), true, At(2024, 3, 15, 10, 8, 45)},
+      {With(&T::minute, "010"), true, At(2024, 3, 15, 10, 10, 45)},
+      {With(&T::month, "09"), true, At(2024, 9, 15, 10, 30, 45)},
+      {With(&T::year, "024"), true, At(2024, 3, 15, 10, 30, 45)},
+      {With(&T::minute, "0x1e"), true, At(2024, 3, 15, 10, 0, 45)},
       {With(&T::minute, "12abc"), true, At(2024, 3, 15, 10, 12, 45)},
       {With(&T::minute, " +5"), true, At(2024, 3, 15, 10, 5, 45)},
       {With(&T::minute, "abc"), false, {}},
       {With(&T::minute, ""), false, {}},
-      {With(&T::minute, "0x"), false, {}},
+      {With(&T::minute, "0x"), true, At(2024, 3, 15, 10, 0, 45)},
       {With(&T::minute, "１"), false, {}},
       // Two faulty fields: still one T1.
       {ClockTexts{"abc", "13", "15", "10", "30", "45"}, false, {}},

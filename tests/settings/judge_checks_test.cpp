@@ -40,11 +40,9 @@ TEST(CheckJudgeSettings, ChecksInOrderAndSendsTheTypedBytes) {
       // Accepted, sent as typed.
       {kTension, "130", "12.5", "sent", "31 33 30 00 00", "31 32 2E 35 00"},
       {kFrequency, "9999.", "0", "sent", "39 39 39 39 2E", "30 00 00 00 00"},  // five bytes, no terminator
-      {kTension, "-0.05", "0", "sent", "2D 30 2E 30 35", "30 00 00 00 00"},
-      {kTension, "12abc", "1", "sent", "31 32 61 62 63", "31 00 00 00 00"},
-      {kTension, " 12", "1", "sent", "20 31 32 00 00", "31 00 00 00 00"},
-      {kTension, "1e3", "1", "sent", "31 65 33 00 00", "31 00 00 00 00"},
       {kTension, "10", "90", "sent", "31 30 00 00 00", "39 30 00 00 00"},  // lower above upper
+      {kTension, ".5", "5.", "sent", "2E 35 00 00 00", "35 2E 00 00 00"},
+      {kTension, "0.05", "0", "sent", "30 2E 30 35 00", "30 00 00 00 00"},  // tenfold 0
       // Lengths of both texts come before any number.
       {kTension, "", "1", "U1", "", ""},
       {kTension, "123456", "1", "U1", "", ""},
@@ -61,10 +59,22 @@ TEST(CheckJudgeSettings, ChecksInOrderAndSendsTheTypedBytes) {
       {kTension, "99999", "1", "U2", "", ""},
       {kTension, "1", "-1", "L2", "", ""},
       {kTension, "1", "1d4", "L2", "", ""},
+      // Only digits and one decimal point: the terminal reads nothing else.
+      {kTension, "12abc", "1", "U2", "", ""},
+      {kTension, " 12", "1", "U2", "", ""},
+      {kTension, "12 ", "1", "U2", "", ""},
+      {kTension, "1e3", "1", "U2", "", ""},
+      {kTension, "-0.05", "0", "U2", "", ""},
+      {kTension, "+12", "1", "U2", "", ""},
+      {kTension, ".", "1", "U2", "", ""},
+      {kTension, "1.2.3", "1", "U2", "", ""},
+      {kTension, "\xef\xbd\xb1", "1", "U2", "", ""},  // half-width katakana: one byte, 0xB1
+      {kTension, "1", "1e3", "L2", "", ""},
+      {kTension, "1", " 1", "L2", "", ""},
       // A full-width digit is two bytes and no number.
       {kTension, "１", "1", "U2", "", ""},
       {kTension, "１２３", "1", "U1", "", ""},
-      {kTension, "1", "1２", "sent", "31 00 00 00 00", "31 82 51 00 00"},
+      {kTension, "1", "1２", "L2", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("mode ") + std::to_string(static_cast<int>(c.mode)) + " upper '" + c.upper +

@@ -22,13 +22,14 @@ TEST(Scenario, AnEmptyObjectIsTheDemoTerminal) {
   EXPECT_EQ(MakeScenarioTerminal(*r.scenario)->Records().size(), Scenario::kDefaultDemoRecords);
   EXPECT_TRUE(r.scenario->live.enabled);
   EXPECT_EQ(r.scenario->live.intervalMs, 500u);
+  EXPECT_FALSE(r.scenario->live.zeroLengthAfterFull);
 }
 
 TEST(Scenario, ReadsEveryKey) {
   const ScenarioResult r = Parse(R"({
     "present": true, "records": [")" + kRecord1 + R"("], "count": 10, "past_end": "silent",
     "latency_ms": 3, "unplug_after": 40,
-    "live": {"texts": ["12.3456.78"], "interval_ms": 100, "repeat": true},
+    "live": {"texts": ["12.3456.78"], "interval_ms": 100, "repeat": true, "zero_length_after_full": true},
     "faults": [{"command": "D", "at": 3, "reply": "split"}]})");
   ASSERT_TRUE(r.scenario) << r.error;
   const Scenario& s = *r.scenario;
@@ -42,6 +43,7 @@ TEST(Scenario, ReadsEveryKey) {
   ASSERT_EQ(s.live.packets.size(), 1u);
   EXPECT_EQ(std::string(s.live.packets[0].begin(), s.live.packets[0].end()), "12.3456.78");
   EXPECT_TRUE(s.live.repeat);
+  EXPECT_TRUE(s.live.zeroLengthAfterFull);
   ASSERT_EQ(s.faults.size(), 1u);
   EXPECT_EQ(s.faults[0].command, CommandCode::ReadRecord);
   EXPECT_EQ(s.faults[0].at, 3u);
@@ -58,6 +60,7 @@ TEST(Scenario, RefusalsNameTheKey) {
       {R"({"records": [")" + kRecord1 + R"(00"]})", "records[0]"},
       {R"({"live": {"packets": ["1"]}})", "live.packets[0]"},
       {R"({"live": {"packets": [""]}})", "live.packets[0]"},
+      {R"({"live": {"zero_length_after_full": 1}})", "live.zero_length_after_full"},
       {R"({"faults": [{"command": "X", "at": 1, "reply": "none"}]})", "faults[0].command"},
       {R"({"faults": [{"command": "D", "at": 0, "reply": "none"}]})", "faults[0].at"},
       {R"({"faults": [{"command": "D", "at": 1, "reply": "late"}]})", "faults[0].reply"},

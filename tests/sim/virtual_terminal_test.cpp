@@ -66,6 +66,22 @@ TEST(VirtualTerminal, ScriptedLivePacketsArePacedByTheClock) {
   EXPECT_EQ(connection.TimedRead(buffer, 64, 200, received), -1) << "the script has run out";
 }
 
+TEST(VirtualTerminal, AFullReportCanBeFollowedByAZeroLengthTransfer) {
+  const Bytes full(64, '1');
+  const Bytes shorter(63, '2');
+  for (const bool zeroLength : {false, true}) {
+    SCOPED_TRACE(zeroLength);
+    VirtualTerminal terminal;
+    terminal.SetLive({.packets = {full, shorter}, .intervalMs = 10, .zeroLengthAfterFull = zeroLength});
+    std::vector<Bytes> expected{full};
+    if (zeroLength) expected.emplace_back();
+    EXPECT_EQ(terminal.NextLiveTransfers(), expected);
+    EXPECT_EQ(terminal.NextLiveTransfers(), std::vector<Bytes>{shorter}) << "only a whole packet";
+    EXPECT_TRUE(terminal.NextLiveTransfers().empty()) << "the script has run out";
+    EXPECT_EQ(terminal.LiveReportsSent(), 2u) << "reports, not transfers";
+  }
+}
+
 TEST(VirtualTerminal, LiveReportsDoNotDisturbCommandReplies) {
   SimUsbHost host;
   host.UseVirtualClock();

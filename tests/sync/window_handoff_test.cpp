@@ -30,6 +30,7 @@ TEST(WindowHandoff, AFloodIsRunInOrderOnTheWindowThread) {
     done = true;
   });
   EXPECT_TRUE(handoff.DeliverWhileWaiting(done, 20s));
+  if (!done) handoff.Close();  // a worker still sending must not wait for ever
   worker.join();
   ASSERT_EQ(seen.size(), 5000u);
   for (int i = 0; i < 5000; ++i) ASSERT_EQ(seen[static_cast<std::size_t>(i)], i);

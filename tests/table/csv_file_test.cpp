@@ -2,10 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
-#include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#endif
+#include <unistd.h>  // getpid, also in mingw-w64
 
 #include "records/record_columns.h"
 #include "records/stored_record.h"
@@ -104,6 +115,23 @@ void WriteAll(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Which file is at `path`: its inode, or on Windows its file index; a file
+// written in place keeps it, one put in its place has another.
+std::uint64_t FileIdentity(const fs::path& path) {
+#ifdef _WIN32
+  const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  return known ? (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow : 0;
+#else
+  struct stat info{};
+  return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_ino) : 0;
+#endif
+}
+
 std::string Expected(ColumnTable columns, const RowSource& rows) {
   std::string out;
   AppendCsvHeader(out, columns);
@@ -117,10 +145,26 @@ class CsvWriterTest : public ::testing::Test {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     folder_ = fs::temp_directory_path() /
               ("dz-csv-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(folder_);
+    RemoveFolder();
     fs::create_directories(folder_);
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  void TearDown() override { RemoveFolder(); }
+
+  void RemoveFolder() const {
+    // Windows removes no read-only file: give them write access first.
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_, error)) {
+      fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, error);
+    }
+    fs::remove_all(folder_);
+  }
+
+  // Windows allows symbolic links only with a privilege, and wine not at all.
+  static bool MakeSymlink(const fs::path& to, const fs::path& link) {
+    std::error_code error;
+    fs::create_symlink(to, link, error);
+    return !error;
+  }
 
   // The names in the folder, to see that no temporary file stayed behind.
   std::vector<std::string> Names() const {
@@ -173,7 +217,9 @@ TEST_F(CsvWriterTest, APathThatCannotBeCreatedLeavesEverythingAsItWas) {
 }
 
 TEST_F(CsvWriterTest, AReadOnlyFileCannotBeCreated) {
+#ifndef _WIN32
   if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+#endif
   const fs::path target = folder_ / "locked.csv";
   WriteAll(target, kOldContent);
   fs::permissions(target, fs::perms::owner_read);
@@ -182,40 +228,209 @@ TEST_F(CsvWriterTest, AReadOnlyFileCannotBeCreated) {
   EXPECT_EQ(Names(), std::vector<std::string>{"locked.csv"});
 }
 
-// The platform's calls with one of them failing.
+// The platform's calls with some of them failing.
 class FailingCalls final : public SystemFileCalls {
  public:
   enum class Step { Create, Write, Sync, Close, Rename };
-  explicit FailingCalls(Step step) : step_(step) {}
+  explicit FailingCalls(Step step) : steps_{step} {}
+  FailingCalls(std::initializer_list<Step> steps) : steps_(steps) {}
 
   Handle CreateNew(const fs::path& file, const fs::path& like) override {
-    return step_ == Step::Create ? kNoHandle : SystemFileCalls::CreateNew(file, like);
+    return Fails(Step::Create) ? kNoHandle : SystemFileCalls::CreateNew(file, like);
+  }
+  Handle OpenInPlace(const fs::path& file) override {
+    ++inPlaceOpens;
+    return SystemFileCalls::OpenInPlace(file);
   }
   bool Write(Handle file, std::string_view bytes) override {
-    if (step_ != Step::Write) return SystemFileCalls::Write(file, bytes);
+    if (!Fails(Step::Write)) return SystemFileCalls::Write(file, bytes);
     SystemFileCalls::Write(file, bytes.substr(0, bytes.size() / 2));  // a disk that ran full
     return false;
   }
-  bool Sync(Handle file) override { return step_ != Step::Sync && SystemFileCalls::Sync(file); }
+  bool Sync(Handle file) override {
+    ++syncs;
+    return !Fails(Step::Sync) && SystemFileCalls::Sync(file);
+  }
   bool Close(Handle file) override {
     const bool closed = SystemFileCalls::Close(file);
-    return step_ != Step::Close && closed;
+    return !Fails(Step::Close) && closed;
   }
   bool Rename(const fs::path& from, const fs::path& to) override {
-    return step_ != Step::Rename && SystemFileCalls::Rename(from, to);
+    ++renames;
+    return !Fails(Step::Rename) && SystemFileCalls::Rename(from, to);
   }
 
+  int inPlaceOpens = 0;
+  int syncs = 0;
+  int renames = 0;
+
  private:
-  Step step_;
+  bool Fails(Step step) const { return std::find(steps_.begin(), steps_.end(), step) != steps_.end(); }
+  std::vector<Step> steps_;
 };
 
-TEST_F(CsvWriterTest, AFolderThatTakesNoNewFileCannotBeCreated) {
+// A folder in which no new file may be made (CreateNew fails there, as it
+// does for a user without write access to the folder).
+TEST_F(CsvWriterTest, AFolderThatTakesNoNewFileHasAnExistingFileWrittenInPlace) {
   const fs::path target = folder_ / "old.csv";
   WriteAll(target, kOldContent);
+#ifndef _WIN32
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+#endif
+  const std::uint64_t before = FileIdentity(target);
+  ASSERT_NE(before, 0u);
   FailingCalls calls(FailingCalls::Step::Create);
-  EXPECT_EQ(WriteCsvFile(target, kColumns, rows_, calls), FileWriteStatus::CannotCreate);
-  EXPECT_EQ(ReadAll(target), kOldContent);
+  EXPECT_EQ(WriteCsvFile(target, kColumns, rows_, calls), FileWriteStatus::Written);
+  EXPECT_EQ(ReadAll(target), Expected(kColumns, rows_)) << "the whole old content goes";
   EXPECT_EQ(Names(), std::vector<std::string>{"old.csv"});
+  EXPECT_EQ(calls.inPlaceOpens, 1);
+  EXPECT_EQ(calls.syncs, 1) << "flushed to disk";
+  EXPECT_EQ(calls.renames, 0);
+  EXPECT_EQ(FileIdentity(target), before) << "the same file, written in place";
+#ifndef _WIN32
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write |
+                fs::perms::others_read | fs::perms::others_write);
+#endif
+
+  // No file there: nothing can be made.
+  FailingCalls none(FailingCalls::Step::Create);
+  EXPECT_EQ(WriteCsvFile(folder_ / "new.csv", kColumns, rows_, none), FileWriteStatus::CannotCreate);
+  EXPECT_EQ(Names(), std::vector<std::string>{"old.csv"});
+}
+
+TEST_F(CsvWriterTest, AFailureWhileWritingInPlaceIsReported) {
+  using Step = FailingCalls::Step;
+  for (Step step : {Step::Write, Step::Sync, Step::Close}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    const fs::path target = folder_ / "old.csv";
+    WriteAll(target, kOldContent);
+    FailingCalls calls{Step::Create, step};
+    EXPECT_EQ(WriteCsvFile(target, kColumns, rows_, calls), FileWriteStatus::WriteFailed);
+    EXPECT_EQ(Names(), std::vector<std::string>{"old.csv"});
+  }
+}
+
+#ifndef _WIN32
+// The same with the system's own calls: the test drops to an unprivileged
+// user ("nobody", in a child process) when it runs as root, whom a folder
+// without write access would not stop.
+TEST_F(CsvWriterTest, AWritableFileInAFolderTheUserMayNotWriteIsExported) {
+  const fs::path target = folder_ / "shared.csv";
+  WriteAll(target, kOldContent);
+  const fs::perms everyone = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+  fs::permissions(target, everyone);
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0) {
+      const passwd* nobody = ::getpwnam("nobody");
+      const uid_t uid = nobody ? nobody->pw_uid : 65534;
+      const gid_t gid = nobody ? nobody->pw_gid : 65534;
+      if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(10);
+    }
+    if (::access(target.c_str(), W_OK) != 0) ::_exit(11);  // the file must be writable
+    const fs::path probe = folder_ / "probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) ::_exit(12);  // the folder must take no new file
+    ::_exit(WriteCsvFile(target, kColumns, rows_) == FileWriteStatus::Written ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "10: could not drop root, 11: no access to the file, "
+                                       "12: the folder took a new file, 1: not written";
+  EXPECT_EQ(ReadAll(target), Expected(kColumns, rows_));
+  EXPECT_EQ(Names(), std::vector<std::string>{"shared.csv"});
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, everyone);
+}
+
+TEST_F(CsvWriterTest, ReplacingKeepsTheFilesPermissionBits) {
+  using P = fs::perms;
+  const fs::path target = folder_ / "kept.csv";
+  for (const P mode : {P::owner_read | P::owner_write,
+                       P::owner_read | P::owner_write | P::group_read,
+                       P::owner_read | P::owner_write | P::group_read | P::group_write | P::others_read |
+                           P::others_write,
+                       P::owner_all | P::group_read | P::group_exec}) {
+    WriteAll(target, kOldContent);
+    fs::permissions(target, mode);
+    FailingCalls calls(std::initializer_list<FailingCalls::Step>{});
+    ASSERT_EQ(WriteCsvFile(target, kColumns, rows_, calls), FileWriteStatus::Written);
+    EXPECT_EQ(calls.renames, 1) << "replaced, not written in place";
+    EXPECT_EQ(fs::status(target).permissions() & P::mask, mode);
+    EXPECT_EQ(ReadAll(target), Expected(kColumns, rows_));
+  }
+}
+#else
+// What the permission bits are on POSIX are the file attributes here: a
+// replaced file and a file written in place keep theirs.
+TEST_F(CsvWriterTest, ReplacingOrWritingInPlaceKeepsTheFilesAttributes) {
+  constexpr DWORD kCompared = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
+  const fs::path target = folder_ / "kept.csv";
+  for (const bool inPlace : {false, true}) {
+    // (Wine keeps no FILE_ATTRIBUTE_NOT_CONTENT_INDEXED, so it is not tried.)
+    for (const DWORD attributes : {DWORD{0}, DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM},
+                                   DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
+      SCOPED_TRACE(std::to_string(attributes) + (inPlace ? " in place" : " replaced"));
+      SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+      WriteAll(target, kOldContent);
+      ASSERT_TRUE(SetFileAttributesW(target.c_str(), attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes));
+      ASSERT_EQ(GetFileAttributesW(target.c_str()) & kCompared, attributes) << "the attributes took";
+      const std::uint64_t before = FileIdentity(target);
+      FailingCalls calls = inPlace ? FailingCalls(FailingCalls::Step::Create)
+                                   : FailingCalls(std::initializer_list<FailingCalls::Step>{});
+      ASSERT_EQ(WriteCsvFile(target, kColumns, rows_, calls), FileWriteStatus::Written);
+      EXPECT_EQ(calls.renames, inPlace ? 0 : 1);
+      EXPECT_EQ(FileIdentity(target) == before, inPlace);
+      EXPECT_EQ(GetFileAttributesW(target.c_str()) & kCompared, attributes);
+      EXPECT_EQ(ReadAll(target), Expected(kColumns, rows_));
+      EXPECT_EQ(Names(), std::vector<std::string>{"kept.csv"});
+    }
+  }
+}
+#endif
+
+// Only a file that is there, and a file on a disk, is written in place; it
+// is emptied, and nothing is ever made.
+TEST_F(CsvWriterTest, InPlaceOpensOnlyAnExistingFileAndEmptiesIt) {
+  const fs::path file = folder_ / "old.csv";
+  WriteAll(file, kOldContent);
+  fs::create_directory(folder_ / "folder.csv");
+  SystemFileCalls calls;
+  const FileCalls::Handle handle = calls.OpenInPlace(file);
+  ASSERT_NE(handle, FileCalls::kNoHandle);
+  EXPECT_TRUE(calls.Write(handle, "new"));
+  EXPECT_TRUE(calls.Close(handle));
+  EXPECT_EQ(ReadAll(file), "new") << "the old content is gone";
+
+#ifdef _WIN32
+  const fs::path device = "NUL";
+#else
+  const fs::path device = "/dev/null";
+#endif
+  const auto refuses = [&calls](const fs::path& path) {
+    const FileCalls::Handle opened = calls.OpenInPlace(path);
+    if (opened != FileCalls::kNoHandle) calls.Close(opened);
+    return opened == FileCalls::kNoHandle;
+  };
+  for (const fs::path& refused : {folder_ / "missing.csv", folder_ / "folder.csv", folder_ / "missing" / "x.csv",
+                                  device}) {
+    EXPECT_TRUE(refuses(refused)) << refused;
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"folder.csv", "old.csv"})) << "nothing was made";
+
+#ifndef _WIN32
+  if (::geteuid() == 0) return;  // root may write any file
+#endif
+  fs::permissions(file, fs::perms::owner_read);
+  EXPECT_TRUE(refuses(file)) << "a read-only file";
+  EXPECT_EQ(ReadAll(file), "new");
 }
 
 TEST_F(CsvWriterTest, AFailureWhileWritingKeepsTheOldFileWholeAndLeavesNoTemporaryFile) {
@@ -246,14 +461,18 @@ TEST_F(CsvWriterTest, APathWithJapaneseCharacters) {
   EXPECT_EQ(WriteCsvFile(target, kColumns, rows_), FileWriteStatus::Written);
   EXPECT_TRUE(PathExists(target));
   EXPECT_EQ(ReadAll(target), Expected(kColumns, rows_));
+#ifdef _WIN32
+  EXPECT_EQ(target.filename().wstring(), L"ライブ一覧.csv");  // UTF-16 on this platform
+#else
   EXPECT_EQ(target.filename().string(), "ライブ一覧.csv");  // UTF-8 bytes on this platform
+#endif
 }
 
 TEST_F(CsvWriterTest, ALinkIsWrittenThroughAndAFilesPermissionsStay) {
   const fs::path real = folder_ / "real.csv";
   WriteAll(real, kOldContent);
   fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  fs::create_symlink(real, folder_ / "link.csv");
+  if (!MakeSymlink(real, folder_ / "link.csv")) GTEST_SKIP() << "no symbolic links on this system";
   EXPECT_EQ(WriteCsvFile(folder_ / "link.csv", kColumns, rows_), FileWriteStatus::Written);
   EXPECT_TRUE(fs::is_symlink(folder_ / "link.csv"));
   EXPECT_EQ(ReadAll(real), Expected(kColumns, rows_));
@@ -265,18 +484,35 @@ TEST_F(CsvWriterTest, ALinkIsWrittenThroughAndAFilesPermissionsStay) {
 TEST_F(CsvWriterTest, PathExistsForFilesFoldersAndLinks) {
   WriteAll(folder_ / "file.csv", "");
   fs::create_directory(folder_ / "folder");
-  fs::create_symlink(folder_ / "gone", folder_ / "dangling");
+  const bool links = MakeSymlink(folder_ / "gone", folder_ / "dangling");
   const struct {
     fs::path path;
     bool exists;
   } cases[] = {
       {folder_ / "file.csv", true},
       {folder_ / "folder", true},
-      {folder_ / "dangling", true},
+      {folder_ / "dangling", links},  // a dangling link, where one can be made
       {folder_ / "missing.csv", false},
       {folder_ / "file.csv" / "below", false},
   };
   for (const auto& c : cases) EXPECT_EQ(PathExists(c.path), c.exists) << c.path;
+}
+
+TEST(FilePaths, OnlyAWildcardInTheFileNameMakesANamePattern) {
+  const struct {
+    const char* utf8;
+    bool pattern;
+  } cases[] = {
+      {"*.csv", true},
+      {"a?.csv", true},
+      {"*", true},
+      {"folder/*.csv", true},
+      {"data.csv", false},
+      {"*folder/data.csv", false},  // a wildcard in a folder's name only
+      {"計測データ.csv", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NameHoldsWildcard(PathFromUtf8(c.utf8)), c.pattern) << c.utf8;
 }
 
 }  // namespace

@@ -112,6 +112,11 @@ TEST(ReadDecimal, AgreesWithStrtodInTheCLocale) {
     ASSERT_EQ(n.length, static_cast<std::size_t>(end - text.c_str())) << text;
     ASSERT_EQ(n.read, n.length != 0) << text;
     ASSERT_EQ(n.value, expected) << text;
+#ifdef _WIN32
+    // Windows' C library gives -0.0 for an unread text after a minus ("-+1");
+    // with no number read there is no sign to compare.
+    if (!n.read) continue;
+#endif
     ASSERT_EQ(std::signbit(n.value), std::signbit(expected)) << text;
   }
 }

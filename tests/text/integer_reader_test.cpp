@@ -16,22 +16,22 @@ struct Case {
   std::size_t length;
 };
 
-TEST(ReadInteger, BasePrefixesAndTheirEnds) {
+TEST(ReadInteger, DecimalDigitsAndTheirEnd) {
   const Case cases[] = {
       {"24", true, 24, 2},
-      {"08", true, 0, 1},  // octal: reading stops at the 8
-      {"010", true, 8, 3},
-      {"0x1e", true, 30, 4},
-      {"0X1E", true, 30, 4},
+      {"08", true, 8, 2},  // leading zeros choose no other base
+      {"010", true, 10, 3},
+      {"0x1e", true, 0, 1},  // no prefix either: the number ends at the x
+      {"0X1E", true, 0, 1},
       {"0", true, 0, 1},
       {"-0", true, 0, 2},
       {"12abc", true, 12, 2},
       {" \t\n\v\f\r-7", true, -7, 8},
       {"+5", true, 5, 2},
-      {"0x", false, 0, 0},  // no hexadecimal digit: no number
-      {"0X", false, 0, 0},
-      {"0xg", false, 0, 0},
-      {" -0x", false, 0, 0},
+      {"0x", true, 0, 1},
+      {"0X", true, 0, 1},
+      {"0xg", true, 0, 1},
+      {" -0x", true, 0, 3},
       {"", false, 0, 0},
       {"abc", false, 0, 0},
       {"- 1", false, 0, 0},
@@ -55,8 +55,8 @@ TEST(ReadInteger, ClampsToTheSigned32BitRange) {
       {"2147483648", true, INT32_MAX, 10},
       {"-2147483648", true, INT32_MIN, 11},
       {"-2147483649", true, INT32_MIN, 11},
-      {"0xFFFFFFFF", true, INT32_MAX, 10},
-      {"-0x80000000", true, INT32_MIN, 11},
+      {"4294967295", true, INT32_MAX, 10},
+      {"-4294967296", true, INT32_MIN, 11},
       {"99999999999999999999999999", true, INT32_MAX, 26},
       {"-077777777777777777777", true, INT32_MIN, 22},
       {"65560", true, 65560, 5},
@@ -69,9 +69,8 @@ TEST(ReadInteger, ClampsToTheSigned32BitRange) {
   }
 }
 
-// strtol agrees wherever "0x" is followed by a hexadecimal digit (it reads
-// a bare "0x" as 0). Its long is 64 bits here, so clamp it to 32.
-TEST(ReadInteger, AgreesWithStrtolOtherwise) {
+// strtol with base 10 agrees. Its long is 64 bits here, so clamp it to 32.
+TEST(ReadInteger, AgreesWithStrtolInBase10) {
   std::mt19937 random(11);
   const std::string_view alphabet = " +-0123456789abcdefxX";
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
@@ -80,17 +79,9 @@ TEST(ReadInteger, AgreesWithStrtolOtherwise) {
     std::string text;
     for (int n = length(random); n > 0; --n) text.push_back(alphabet[pick(random)]);
     char* end = nullptr;
-    const long expected = std::strtol(text.c_str(), &end, 0);
-    std::size_t consumed = static_cast<std::size_t>(end - text.c_str());
+    const long expected = std::strtol(text.c_str(), &end, 10);
+    const std::size_t consumed = static_cast<std::size_t>(end - text.c_str());
     const IntegerNumber n = ReadInteger(text);
-    const std::size_t digits = text.find_first_not_of(" +-");
-    const bool bareHexPrefix = consumed == digits + 1 && text[digits] == '0' &&
-                               (text[consumed] == 'x' || text[consumed] == 'X');
-    if (bareHexPrefix) {
-      // glibc took "0" of a bare "0x": for us that is no number.
-      ASSERT_FALSE(n.read) << text;
-      continue;
-    }
     ASSERT_EQ(n.length, consumed) << text;
     ASSERT_EQ(n.read, consumed != 0) << text;
     const long clamped = expected < INT32_MIN ? INT32_MIN : expected > INT32_MAX ? INT32_MAX : expected;

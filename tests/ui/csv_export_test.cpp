@@ -79,7 +79,7 @@ TEST_F(CsvExportTest, CancellingTheDialogWritesAndShowsNothing) {
   const auto& dialog = prompts.saveDialogs()[0];
   EXPECT_EQ(dialog.request.filter, QStringLiteral("CSV(*.csv)"));
   EXPECT_EQ(dialog.request.defaultExtension, QStringLiteral("csv"));
-  EXPECT_EQ(dialog.request.initialName, QStringLiteral("*.csv"));
+  EXPECT_EQ(dialog.request.initialName, QString()) << "the user types the name";
   EXPECT_EQ(dialog.owner, nullptr);
   EXPECT_TRUE(prompts.messages().empty());
   EXPECT_TRUE(fs::is_empty(folder));
@@ -130,6 +130,26 @@ TEST_F(CsvExportTest, AFolderCannotBeCreatedAndIsTold) {
   EXPECT_EQ(failure.caption, QString()) << "the application's name is shown";
   EXPECT_EQ(failure.icon, MessageIcon::None);
   EXPECT_TRUE(fs::is_directory(folder / "a-folder.csv"));
+}
+
+TEST_F(CsvExportTest, ANamePatternIsNeverWritten) {
+  model.AppendRow({"1", "2", "3", "LOW"});
+  for (const char* name : {"*.csv", "a?.csv", "*"}) {
+    SCOPED_TRACE(name);
+    prompts.Clear();
+    prompts.QueueSavePath(QString::fromStdString((folder / name).string()));
+    Export();
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].text, QString::fromUtf8("csvファイルが作成できません"));
+    EXPECT_TRUE(fs::is_empty(folder));
+  }
+  // A wildcard in a folder's name is no pattern for the file.
+  fs::create_directories(folder / "what?");
+  prompts.Clear();
+  prompts.QueueSavePath(QString::fromStdString((folder / "what?" / "x.csv").string()));
+  Export();
+  EXPECT_TRUE(prompts.messages().empty());
+  EXPECT_EQ(ReadFile(folder / "what?" / "x.csv"), "No.,Tension(N),Freq(Hz),Judge,\r\n1,2,3,LOW,\r\n");
 }
 
 TEST_F(CsvExportTest, AMissingFolderCannotBeCreated) {

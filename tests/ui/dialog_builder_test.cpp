@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 
 #include "res/dialog_102_main_window.h"
 #include "res/menu_129_main_menu.h"
+#include "ui/control_anchors.h"
 #include "ui/dialog_fonts.h"
 #include "ui/dialog_key_filter.h"
 #include "ui/tab_control.h"
@@ -172,6 +174,88 @@ TEST(DialogBuilder, BuildsAChildPageWithoutWindowDecorations) {
   const DialogForm form = BuildDialog(*page, kPage);
   EXPECT_FALSE(page->isWindow());
   EXPECT_EQ(page->size(), form.MapDialogRect(0, 0, 100, 50).size());
+}
+
+TEST(ControlAnchors, EachEdgeAControlIsAnchoredToCarriesItAlong) {
+  namespace ca = res::control_anchor;
+  const QRect at(10, 20, 30, 40);
+  const QSize grown(300, 200);
+  struct Case {
+    std::uint8_t anchor;
+    QRect expected;
+    const char* what;
+  } cases[] = {
+      {ca::kTopLeft, at, "stays"},
+      {0, at, "no anchor: stays as well"},
+      {ca::kTopRight, QRect(310, 20, 30, 40), "moves with the right edge"},
+      {ca::kBottomRight, QRect(310, 220, 30, 40), "moves with the corner"},
+      {ca::kLeft | ca::kBottom, QRect(10, 220, 30, 40), "moves with the bottom edge"},
+      {ca::kAllEdges, QRect(10, 20, 330, 240), "grows both ways"},
+      {ca::kLeft | ca::kRight | ca::kTop, QRect(10, 20, 330, 40), "grows across only"},
+      {ca::kTop | ca::kBottom | ca::kRight, QRect(310, 20, 30, 240), "grows down, moves across"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AnchoredRect(at, c.anchor, grown), c.expected) << c.what;
+  EXPECT_EQ(AnchoredRect(at, ca::kAllEdges, QSize(-50, -50)), QRect(10, 20, 0, 0))
+      << "never a negative size";
+}
+
+constexpr std::array<res::ControlTemplate, 4> kSizableControls{{
+    {.id = 1001, .kind = ControlKind::ListView, .x = 7, .y = 7, .width = 150, .height = 100,
+     .anchor = res::control_anchor::kAllEdges},
+    {.id = 1000, .kind = ControlKind::PushButton, .text = "START", .x = 165, .y = 7, .width = 40,
+     .height = 14, .anchor = res::control_anchor::kTopRight},
+    {.id = 1, .kind = ControlKind::PushButton, .text = "閉じる", .x = 165, .y = 93, .width = 40,
+     .height = 14, .anchor = res::control_anchor::kBottomRight},
+    {.id = 1002, .kind = ControlKind::CheckBox, .text = "A", .x = 7, .y = 110, .width = 40,
+     .height = 10},
+}};
+
+constexpr res::DialogTemplate kSizableTemplate{
+    .id = 998,
+    .caption = "テスト",
+    .width = 212,
+    .height = 124,
+    .font = {.face = "MS Shell Dlg", .pointSize = 8},
+    .style = ws::kPopup | ws::kCaption | ws::kSystemMenu | ws::kModalFrame | ws::kSetFont,
+    .resizable = true,
+    .controls = kSizableControls,
+};
+
+TEST(DialogBuilder, AResizableWindowStartsAtItsTemplateSizeAndItsControlsFollowTheirAnchors) {
+  QDialog dialog;
+  const DialogForm form = BuildDialog(dialog, kSizableTemplate);
+  const QSize templateSize = form.MapDialogRect(0, 0, 212, 124).size();
+  dialog.show();
+  EXPECT_EQ(dialog.size(), templateSize);
+  EXPECT_EQ(dialog.minimumSize(), templateSize);
+  EXPECT_GT(dialog.maximumWidth(), templateSize.width() + 1000);
+
+  dialog.resize(templateSize + QSize(300, 200));
+  QApplication::processEvents();
+  EXPECT_EQ(form.ControlById(1001)->geometry(), form.MapDialogRect(7, 7, 150, 100).adjusted(0, 0, 300, 200));
+  EXPECT_EQ(form.ControlById(1000)->geometry(), form.MapDialogRect(165, 7, 40, 14).translated(300, 0));
+  EXPECT_EQ(form.ControlById(1)->geometry(), form.MapDialogRect(165, 93, 40, 14).translated(300, 200));
+  EXPECT_EQ(form.ControlById(1002)->geometry(), form.MapDialogRect(7, 110, 40, 10));
+
+  dialog.resize(templateSize - QSize(100, 100));
+  QApplication::processEvents();
+  EXPECT_EQ(dialog.size(), templateSize) << "never smaller than the template";
+  EXPECT_EQ(form.ControlById(1)->geometry(), form.MapDialogRect(165, 93, 40, 14));
+}
+
+TEST(DialogBuilder, AResizableWindowWithAMenuGrowsBelowItsMenuBar) {
+  QDialog dialog;
+  const DialogForm form = BuildDialog(dialog, res::kMainWindowTemplate, &res::kMainMenu);
+  const QSize templateSize = form.MapDialogRect(0, 0, 470, 305).size();
+  dialog.show();
+  EXPECT_EQ(form.client()->size(), templateSize);
+  const QSize shown = dialog.size();
+  EXPECT_EQ(dialog.minimumSize(), shown) << "the template's area and the menu bar";
+  dialog.resize(shown + QSize(120, 80));
+  QApplication::processEvents();
+  EXPECT_EQ(form.client()->size(), templateSize + QSize(120, 80));
+  EXPECT_EQ(form.menuBar()->width(), dialog.width());
+  EXPECT_EQ(form.ControlById(1001)->size(), form.MapDialogRect(7, 42, 456, 240).size() + QSize(120, 80));
 }
 
 TEST(DialogKeyFilter, SwallowsEnterAndEscapeOnlyInItsWindow) {

@@ -5,10 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QtTest/QTest>
+#include <filesystem>
 
+#include "live/live_rows.h"
 #include "support/window_test_support.h"
+#include "ui/csv_export.h"
+#include "ui/text_table_model.h"
 
 namespace dz::ui {
 namespace {
@@ -66,6 +74,25 @@ TEST(QtPrompts, YesAndNoReadInJapaneseAndAnswerAsPressed) {
   EXPECT_EQ(ShowAndPress(question, yes, seen), PromptAnswer::Yes);
 }
 
+TEST(QtPrompts, AQuestionMayMakeNoItsDefaultSoEnterAnswersNo) {
+  for (const bool noIsDefault : {false, true}) {
+    MessageBoxRequest question{FromUtf8("よろしいですか?"), FromUtf8("端末データクリア"), MessageIcon::Warning,
+                               PromptButtons::YesNo};
+    question.noIsDefault = noIsDefault;
+    QString defaultButton;
+    test::User user([&] {
+      auto* box = test::ActiveModal<QMessageBox>();
+      if (box == nullptr) return false;
+      defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+      QTest::keyClick(box, Qt::Key_Return);
+      return true;
+    });
+    QtPrompts prompts;
+    EXPECT_EQ(prompts.ShowMessage(nullptr, question), noIsDefault ? PromptAnswer::No : PromptAnswer::Yes);
+    EXPECT_EQ(defaultButton, FromUtf8(noIsDefault ? "いいえ(&N)" : "はい(&Y)"));
+  }
+}
+
 TEST(QtPrompts, NoCaptionShowsTheProgramsNameAndCrLfIsOneLineBreak) {
   SeenBox seen;
   ShowAndPress(MessageBoxRequest::From(messages::kCsvCannotCreate), "OK", seen);
@@ -96,6 +123,65 @@ TEST(QtPrompts, TheSaveDialogOffersCsvAndAsksNothingAboutOverwriting) {
   EXPECT_EQ(suffix, QStringLiteral("csv"));
   EXPECT_FALSE(confirmsOverwrite);
   EXPECT_EQ(mode, QFileDialog::AcceptSave);
+}
+
+TEST(QtPrompts, SavePressedAtOnceOrOnANamePatternWritesNoFile) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("dz-save-dialog-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  TextTableModel model(LiveColumns);
+  model.AppendRow({"1", "12.34", "56.78", "GOOD"});
+
+  enum class Step { PressSaveAtOnce, TypeAPattern, AskedAgain, Done };
+  Step step = Step::PressSaveAtOnce;
+  QString initialName = QStringLiteral("unset");
+  bool openAfterSave = false;
+  bool askedAgain = false;
+  int boxes = 0;
+  test::User user([&] {
+    if (auto* box = test::ActiveModal<QMessageBox>()) {  // none is expected
+      ++boxes;
+      box->done(0);
+      return false;
+    }
+    auto* dialog = test::ActiveModal<QFileDialog>();
+    if (dialog == nullptr || !dialog->isVisible()) return false;
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QPushButton* save = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
+    switch (step) {
+      case Step::PressSaveAtOnce:
+        initialName = name->text();
+        dialog->setDirectory(QString::fromStdString(folder.string()));  // the user goes to the folder
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_Return);
+        step = Step::TypeAPattern;
+        return false;
+      case Step::TypeAPattern:
+        openAfterSave = true;  // Save with no name chose nothing
+        name->setText(QStringLiteral("*.csv"));
+        QTest::keyClick(name, Qt::Key_Return);
+        step = Step::AskedAgain;
+        return false;
+      case Step::AskedAgain:
+        askedAgain = true;  // a name pattern is no file: the dialog asks again
+        dialog->reject();
+        step = Step::Done;
+        return true;
+      case Step::Done: return true;
+    }
+    return true;
+  });
+  QtPrompts prompts;
+  QWidget owner;
+  ExportListToCsv(&owner, prompts, TextTableRows(model), LiveColumns);
+  EXPECT_EQ(step, Step::Done);
+  EXPECT_EQ(initialName, QString()) << "the dialog starts with an empty name";
+  EXPECT_TRUE(openAfterSave);
+  EXPECT_TRUE(askedAgain);
+  EXPECT_EQ(boxes, 0);
+  EXPECT_TRUE(fs::is_empty(folder)) << "no file was written, none named *.csv";
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST(AboutBox, ShowsTheVersionFromTheVersionBlock) {
     if (!label->text().isEmpty()) texts << label->text();
   }
   EXPECT_TRUE(texts.contains(ui::FromUtf8("Nerioアプリケーション")));
-  EXPECT_TRUE(texts.contains(QStringLiteral("Copyright (C) Dazozeda developers")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Copyright (C) 2026 Dazozeda developers")));
   const QLabel* icon = nullptr;
   for (QLabel* label : about.findChildren<QLabel*>()) {
     if (!label->pixmap().isNull()) icon = label;

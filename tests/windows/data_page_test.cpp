@@ -1,11 +1,14 @@
-// The data page: the erase at once, and the terminal number of the box,
-// chosen from its list or typed into its field.
+// The data page: the erase after its question, and the terminal number of
+// the box, chosen from its list or typed into its field.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "options_fixture.h"
 #include "res/dialog_133_data_page.h"
+#include "support/window_test_support.h"
+#include "ui/qt_prompts.h"
 
 namespace dz::test {
 namespace {
@@ -18,13 +21,60 @@ class DataPage : public OptionsTest {
   void SetNumber() { Click(Data<QPushButton>(dp::kSetNumber)); }
 };
 
-TEST_F(DataPage, EraseSendsItsCommandAtOnceWithoutAQuestion) {
+TEST_F(DataPage, EraseAnsweredNoSendsNothing) {
   terminal->SetRecords(std::vector<StoredRecord>(3));
+  prompts.QueueAnswer(ui::PromptAnswer::No);
   Click(Data<QPushButton>(dp::kErase));
-  EXPECT_TRUE(prompts.messages().empty());
+  ExpectBoxes({kEraseQuestion}, &window->dataPage());
+  ExpectNoConnectionAttempt();
+  EXPECT_EQ(terminal->Records().size(), 3u);
+}
+
+TEST_F(DataPage, EraseAnsweredYesSendsItsCommand) {
+  terminal->SetRecords(std::vector<StoredRecord>(3));
+  prompts.QueueAnswer(ui::PromptAnswer::Yes);
+  Click(Data<QPushButton>(dp::kErase));
+  ExpectBoxes({kEraseQuestion}, &window->dataPage());
   EXPECT_EQ(Frames(), (std::vector<std::string>{"46 03 00 45"}));
   EXPECT_TRUE(terminal->Records().empty());
   ExpectOneConnectionClosed();
+}
+
+// With the real message box: the question's default button is No, so an
+// Enter pressed at once erases nothing; Escape neither.
+TEST(DataPageErase, EnterOrEscapeOnTheQuestionErasesNothing) {
+  SimUsbHost host;
+  host.UseVirtualClock();
+  auto terminal = std::make_shared<VirtualTerminal>();
+  terminal->SetRecords(std::vector<StoredRecord>(3));
+  host.AddDevice(terminal);
+  ui::QtPrompts prompts;
+  COptionDlgEx window(ui::WindowContext{host, prompts});
+  window.show();
+  QPushButton* erase = window.dataPage().form().ControlAs<QPushButton>(dp::kErase);
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString defaultButton;
+    User user([&] {
+      auto* box = ActiveModal<QMessageBox>();
+      if (box == nullptr) return false;
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+      QTest::keyClick(box, key);
+      return true;
+    });
+    Click(erase);
+    EXPECT_TRUE(user.done()) << key;
+    EXPECT_EQ(title, QString::fromUtf8("端末データクリア"));
+    EXPECT_EQ(text, QString::fromUtf8("端末の蓄積データを全て削除します。\nよろしいですか?"));
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(defaultButton, QString::fromUtf8("いいえ(&N)"));
+  }
+  EXPECT_TRUE(terminal->FrameLog().empty());
+  EXPECT_EQ(terminal->Records().size(), 3u);
 }
 
 TEST_F(DataPage, TheBoxOffersZeroTo255WithAnEditFieldAndFirstShowsOne) {

@@ -1,6 +1,7 @@
 // The live monitor window on the virtual terminal: its look, START's checks,
 // runs with packets, STOP, the timer after a failed open, the basis during
-// a run, closing during a run, and the CSV export of the live list.
+// a run, closing during a run, the CSV export of the live list, the window
+// made larger, the list following its newest row, and its size kept.
 #include "windows/kavo_dlg.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSettings>
 #include <QTableView>
 #include <QtTest/QTest>
 #include <cstdio>
@@ -18,9 +21,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "live/live_reader.h"
 #include "res/dialog_102_main_window.h"
 #include "res/dialog_134_live_monitor.h"
 #include "sim/sim_usb_host.h"
+#include "support/settings_file.h"
 #include "support/window_test_support.h"
 #include "ui/scripted_prompts.h"
 #include "windows/dazozeda_dlg.h"
@@ -57,9 +62,10 @@ class LiveMonitorTest : public ::testing::Test {
   }
 
   // The terminal reports these packets, one every `intervalMs`.
-  void Script(std::vector<Bytes> packets, std::uint32_t intervalMs, bool repeat = true) {
+  void Script(std::vector<Bytes> packets, std::uint32_t intervalMs, bool repeat = true,
+              bool zeroLengthAfterFull = false) {
     terminal->SetLive({.enabled = true, .packets = std::move(packets), .intervalMs = intervalMs,
-                       .repeat = repeat});
+                       .repeat = repeat, .zeroLengthAfterFull = zeroLengthAfterFull});
   }
 
   template <class T>
@@ -218,7 +224,8 @@ TEST_F(LiveMonitorTest, LimitsThatStartRefusesLeaveTheButtonsAndTheListAsTheyWer
 }
 
 TEST_F(LiveMonitorTest, AcceptedLimitsGradeTheRowsInTenths) {
-  // " 12" is 12.0 N, "-0.05" cuts to 0: no lower limit, so below 0 is LOW.
+  // " 12" is 12.0 N, "-0.05" cuts to 0: no lower limit, so at or below
+  // 12.0 N is GOOD, whatever the sign.
   Script({Packet("12.00", "1"), Packet("12.09", "1"), Packet("12.10", "1"), Packet("0.0", "1"),
           Packet("-0.50", "1"), Packet("-0.1", "1"), Packet("  ", "1")},
          5, false);
@@ -232,7 +239,7 @@ TEST_F(LiveMonitorTest, AcceptedLimitsGradeTheRowsInTenths) {
   const std::vector<std::vector<QString>> expected = {
       Texts("1", "12.00", "1", "GOOD"), Texts("2", "12.09", "1", "GOOD"),
       Texts("3", "12.10", "1", "HIGH"), Texts("4", "0.0", "1", "GOOD"),
-      Texts("5", "-0.50", "1", "LOW"),  Texts("6", "-0.1", "1", "----"),
+      Texts("5", "-0.50", "1", "GOOD"), Texts("6", "-0.1", "1", "----"),
       Texts("7", "  ", "1", "----")};
   ASSERT_EQ(Rows(), expected.size());
   for (int row = 0; row < 7; ++row) EXPECT_EQ(Row(row), expected[static_cast<std::size_t>(row)]);
@@ -242,6 +249,33 @@ TEST_F(LiveMonitorTest, AcceptedLimitsGradeTheRowsInTenths) {
     Click(lm::kStart);
     EXPECT_TRUE(Running()) << upper;
     Click(lm::kStop);
+  }
+  EXPECT_TRUE(prompts.messages().empty());
+}
+
+TEST_F(LiveMonitorTest, ALoneLimitGradesOnItsSideOnly) {
+  dialog->show();
+  const struct {
+    const char* upper;
+    const char* lower;
+    std::vector<const char*> grades;
+  } cases[] = {
+      {"", "10", {"LOW", "GOOD", "GOOD", "LOW"}},    // a lone lower limit
+      {"0", "10", {"LOW", "GOOD", "GOOD", "LOW"}},   // an upper limit of 0 is none
+      {"10", "", {"GOOD", "GOOD", "HIGH", "GOOD"}},  // a lone upper limit
+      {"", "", {"----", "----", "----", "----"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.upper) + " / " + c.lower);
+    Script({Packet("9.9", "1"), Packet("10.0", "1"), Packet("50.0", "1"), Packet("-1.0", "1")}, 5, false);
+    SetLimits(c.upper, c.lower);
+    Click(lm::kStart);
+    ASSERT_TRUE(WaitForRows(4));
+    Click(lm::kStop);
+    ASSERT_EQ(Rows(), 4u);
+    for (int row = 0; row < 4; ++row) {
+      EXPECT_EQ(Row(row)[3], QString::fromLatin1(c.grades[static_cast<std::size_t>(row)])) << row;
+    }
   }
   EXPECT_TRUE(prompts.messages().empty());
 }
@@ -308,6 +342,7 @@ TEST_F(LiveMonitorTest, StopEndsARunWithinAboutASecondAndKeepsItsRows) {
     SCOPED_TRACE(c.name);
     Script({Packet("12.34", "56.78"), Packet("1.5", "2.5")}, c.intervalMs, c.intervalMs != 40);
     dialog->show();
+    const std::uint64_t sentBefore = terminal->LiveReportsSent();
     Click(lm::kStart);
     ASSERT_TRUE(WaitForRows(1, 5s));
     if (c.unplug) terminal->Unplug();
@@ -317,12 +352,51 @@ TEST_F(LiveMonitorTest, StopEndsARunWithinAboutASecondAndKeepsItsRows) {
     EXPECT_LT(Clock::now() - stopped, 1500ms);
     EXPECT_TRUE(Idle());
     const std::size_t rows = Rows();
-    EXPECT_EQ(dialog->runningCount(), static_cast<std::int64_t>(rows)) << "every packet handed over is listed";
+    const std::uint64_t sent = terminal->LiveReportsSent() - sentBefore;
+    EXPECT_EQ(rows, sent) << "every packet the terminal sent is listed";
+    EXPECT_EQ(dialog->runningCount(), static_cast<std::int64_t>(sent));
     EXPECT_EQ(dialog->liveList()->model()->rowCount(), static_cast<int>(rows));
     test::WaitUntil([] { return false; }, 50ms);
     EXPECT_EQ(Rows(), rows);
     ParkedLiveReaders().JoinAll();
     EXPECT_EQ(host.OpenFiles(), 0);
+  }
+}
+
+TEST_F(LiveMonitorTest, AZeroLengthTransferAfterEachFullReportDelaysNoRow) {
+  // Reports of a whole packet (64 bytes), each ended by a zero-length transfer.
+  constexpr std::size_t kReports = 10;
+  std::vector<Bytes> reports;
+  for (std::size_t i = 0; i < kReports; ++i) {
+    Bytes report = Packet(std::to_string(10 + i) + ".0", "56.78");
+    report.resize(64, ' ');
+    reports.push_back(std::move(report));
+  }
+  Script(std::move(reports), 50, false, /*zeroLengthAfterFull=*/true);
+  host.SetEventLogging(true);  // keeps when each report was due
+  dialog->show();
+  SetLimits("15", "10");
+  Click(lm::kStart);
+  std::vector<Clock::time_point> listedAt;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        while (listedAt.size() < Rows()) listedAt.push_back(Clock::now());
+        return listedAt.size() >= kReports;
+      },
+      20s))
+      << Rows();
+  Click(lm::kStop);
+  const std::vector<Clock::time_point> due = host.LiveReportsDue();
+  ASSERT_EQ(due.size(), kReports);
+  ASSERT_EQ(Rows(), kReports);
+  for (std::size_t i = 0; i < kReports; ++i) {
+    // Waiting out the read time-out after each empty transfer would list
+    // every report most of a second late.
+    EXPECT_LT(listedAt[i] - due[i], kLiveReadTimeout / 2) << "row " << i + 1 << " was listed late";
+    const QString tension = QString::number(10 + i) + QStringLiteral(".0");
+    EXPECT_EQ(Row(static_cast<int>(i)),
+              Texts(std::to_string(i + 1).c_str(), tension.toLatin1().constData(), "56.78",
+                    i <= 5 ? "GOOD" : "HIGH"));
   }
 }
 
@@ -429,6 +503,128 @@ TEST_F(LiveMonitorTest, CsvOutputWritesTheLiveListInEveryState) {
             "No.,Tension(N),Freq(Hz),Judge,\r\n1,12.34,56.78,GOOD,\r\n2,9.99,,LOW,\r\n");
   EXPECT_EQ(prompts.messages().size(), 1u);
   fs::remove_all(folder);
+}
+
+TEST_F(LiveMonitorTest, TheTerminalsBytesShowAsCodePage932AndTheCsvKeepsThem) {
+  // 0xB1 is the half-width katakana "ｱ" in code page 932 (Latin-1 would show "±").
+  Script({Packet("\xB1" "12", "\xB2\xB3")}, 10, false);
+  dialog->show();
+  Click(lm::kStart);
+  ASSERT_TRUE(WaitForRows(1));
+  Click(lm::kStop);
+  EXPECT_EQ(Row(0), (std::vector<QString>{QStringLiteral("1"), QString::fromUtf8("ｱ12"),
+                                          QString::fromUtf8("ｲｳ"), QStringLiteral("----")}));
+
+  const fs::path folder = fs::temp_directory_path() / ("dz-live-cp932-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  prompts.QueueSavePath(QString::fromStdString((folder / "live.csv").string()));
+  Click(lm::kCsvExport);
+  std::ifstream in(folder / "live.csv", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            "No.,Tension(N),Freq(Hz),Judge,\r\n1,\xB1" "12,\xB2\xB3,----,\r\n");
+  fs::remove_all(folder);
+}
+
+TEST_F(LiveMonitorTest, MadeLargerTheListTakesTheRoomAndTheControlsKeepToTheRightEdge) {
+  dialog->show();
+  const QSize opened = dialog->size();
+  EXPECT_EQ(opened, dialog->form().MapDialogRect(0, 0, 344, 186).size());
+  EXPECT_EQ(dialog->minimumSize(), opened);
+  std::vector<std::pair<QWidget*, QRect>> before;
+  for (QWidget* control : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    before.emplace_back(control, control->geometry());
+  }
+  const QRect listAt = dialog->liveList()->geometry();
+
+  dialog->resize(opened + QSize(300, 200));
+  QApplication::processEvents();
+  EXPECT_EQ(dialog->liveList()->geometry(), listAt.adjusted(0, 0, 300, 200));
+  int alongTheRight = 0;
+  for (const auto& [control, at] : before) {
+    if (control == dialog->liveList() || !control->isWidgetType() || control->isWindow()) continue;
+    const QPoint moved = control == Button(lm::kClose) ? QPoint(300, 200) : QPoint(300, 0);
+    EXPECT_EQ(control->geometry(), at.translated(moved)) << control->objectName().toStdString() << " "
+                                                         << control->metaObject()->className();
+    ++alongTheRight;
+  }
+  EXPECT_EQ(alongTheRight, 13) << "every control but the list, with \"グラフ\"";
+}
+
+TEST_F(LiveMonitorTest, TheListFollowsTheNewestRowUnlessThePersonScrolledUp) {
+  // 120 measurements, one every 5 ms: the rows grow only while the test
+  // lets the window thread run, so each step below acts between packets.
+  std::vector<Bytes> packets;
+  for (int i = 1; i <= 120; ++i) packets.push_back(Packet(std::to_string(i), "56.78"));
+  Script(packets, 5, false);
+  dialog->show();
+  Click(lm::kStart);
+  QTableView* list = dialog->liveList();
+  const auto inSight = [&](int row) {
+    dialog->listModel().ShowPendingRows();
+    return list->viewport()->rect().contains(list->visualRect(list->model()->index(row - 1, 0)));
+  };
+  const auto topRow = [&] { return list->rowAt(0) + 1; };
+  const auto newest = [&] { return static_cast<int>(Rows()); };
+
+  ASSERT_TRUE(WaitForRows(40));
+  EXPECT_TRUE(inSight(40));
+  EXPECT_TRUE(inSight(newest())) << newest();
+  EXPECT_GT(topRow(), 5) << "the list did scroll";
+
+  // The person scrolls up to read row 5: the next packets leave it there.
+  list->verticalScrollBar()->setValue(4);
+  ASSERT_EQ(topRow(), 5);
+  ASSERT_TRUE(WaitForRows(80));
+  EXPECT_FALSE(inSight(newest()));
+  EXPECT_EQ(topRow(), 5);
+
+  // Back at the bottom, it follows again.
+  QApplication::processEvents();  // laid out, as the person sees it
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  ASSERT_TRUE(WaitForRows(120));
+  EXPECT_TRUE(inSight(120));
+  EXPECT_EQ(list->model()->index(119, 1).data().toString(), QStringLiteral("120"));
+  Click(lm::kStop);
+}
+
+TEST_F(LiveMonitorTest, AFloodOfPacketsScrollsTheListOncePerShownFrameAtMost) {
+  Script({Packet("12.34", "56.78")}, 0);
+  dialog->show();
+  int insertions = 0, scrolls = 0;
+  QObject::connect(dialog->liveList()->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+  QObject::connect(dialog->liveList()->verticalScrollBar(), &QScrollBar::valueChanged, [&] { ++scrolls; });
+  Click(lm::kStart);
+  ASSERT_TRUE(WaitForRows(2000));
+  Click(lm::kStop);
+  EXPECT_GT(scrolls, 0);
+  EXPECT_LE(scrolls, insertions) << Rows() << " rows";
+}
+
+TEST(LiveMonitorSizes, SizeAndPlaceComeBackWhenItOpensAgainAndAfterARestart) {
+  SimUsbHost host;
+  ui::ScriptedPrompts prompts;
+  test::SettingsFile file;
+  QRect left;
+  {
+    auto store = file.Open();
+    CKavoDlg first({host, prompts, store.get()});
+    first.show();
+    left = QRect(QPoint(30, 20), first.size() + QSize(90, 70));
+    first.setGeometry(left);
+    QApplication::processEvents();
+    first.reject();
+    // Opened again in the same run.
+    CKavoDlg again({host, prompts, store.get()});
+    again.show();
+    EXPECT_EQ(again.geometry(), left);
+    again.accept();
+  }
+  auto store = file.Open();
+  CKavoDlg restarted({host, prompts, store.get()});
+  restarted.show();
+  QApplication::processEvents();
+  EXPECT_EQ(restarted.geometry(), left);
+  EXPECT_EQ(store->allKeys(), QStringList{"dialog-134/geometry"}) << "nothing else is kept";
 }
 
 TEST(LiveMonitorFromMainWindow, KavoOpensTheLiveMonitorModallyOverTheMainWindow) {

@@ -9,14 +9,18 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QSettings>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest/QTest>
 
 #include "records/record_columns.h"
+#include "res/copyright.h"
 #include "res/dialog_102_main_window.h"
 #include "res/menu_129_main_menu.h"
 #include "sim/sim_usb_host.h"
+#include "support/settings_file.h"
 #include "support/window_test_support.h"
 #include "ui/scripted_prompts.h"
 #include "windows/about_dlg.h"
@@ -144,8 +148,8 @@ TEST_F(MainWindowTest, ASecondDownloadReplacesTheRows) {
 }
 
 // A download that reads nothing: the worker's own message over the progress
-// window (if any), then the count of 0 over the main window, then an empty
-// table even though it held rows.
+// window (if any), then the count of 0 over the main window. A failure
+// leaves the rows the table held; a terminal with no records empties it.
 struct NothingReadCase {
   const char* name;
   std::function<void(SimUsbHost&)> setUp;
@@ -155,10 +159,11 @@ struct NothingReadCase {
 
 class NothingRead : public MainWindowTest, public ::testing::WithParamInterface<NothingReadCase> {};
 
-TEST_P(NothingRead, ReportsZeroAndEmptiesTheTable) {
+TEST_P(NothingRead, ReportsZeroAndKeepsTheTableUnlessTheTerminalHasNoRecords) {
   host.UseVirtualClock();
   GetParam().setUp(host);
-  window->FillRecordTable(test::DemoRecords(6), 6);
+  const std::vector<StoredRecord> old = test::DemoRecords(6);
+  window->FillRecordTable(old, 6);
   bool progressWindowOpenAtTheCount = true;
   prompts.onMessage = [&](const RecordedMessage& box) {
     if (box.owner == window.get()) {
@@ -184,7 +189,12 @@ TEST_P(NothingRead, ReportsZeroAndEmptiesTheTable) {
   EXPECT_EQ(count.caption, Utf8("USB通信"));
   EXPECT_EQ(count.owner, window.get());
   EXPECT_FALSE(progressWindowOpenAtTheCount);
-  EXPECT_EQ(Table().RowCount(), 0);
+  if (GetParam().workerMessage) {
+    ASSERT_EQ(Table().RowCount(), 6) << "a failure keeps the rows";
+    EXPECT_EQ(Cell(5, 6), FormatRecordRow(old[5])[6]);
+  } else {
+    EXPECT_EQ(Table().RowCount(), 0);
+  }
 }
 
 const NothingReadCase kNothingReadCases[] = {
@@ -194,6 +204,14 @@ const NothingReadCase kNothingReadCases[] = {
        auto terminal = std::make_shared<VirtualTerminal>();
        terminal->SetRecords(test::DemoRecords(10));
        terminal->AddFault({CommandCode::GetRecordCount, 1, FaultReply::None});
+       host.AddDevice(terminal);
+     },
+     messages::kCommandFailed},
+    {"FirstReadGarbled",
+     [](SimUsbHost& host) {
+       auto terminal = std::make_shared<VirtualTerminal>();
+       terminal->SetRecords(test::DemoRecords(10));
+       terminal->AddFault({CommandCode::ReadRecord, 1, FaultReply::BadCheck});
        host.AddDevice(terminal);
      },
      messages::kCommandFailed},
@@ -220,14 +238,84 @@ TEST_F(MainWindowTest, ACountOfZeroWithARefusedFirstReadSendsNoProgress) {
   EXPECT_EQ(value, 0);
 }
 
-TEST_F(MainWindowTest, ATerminalWithMoreThan500RecordsGivesThe500First) {
+TEST_F(MainWindowTest, ATerminalWithMoreThan500RecordsGivesThe500FirstAndSaysSo) {
   host.UseVirtualClock();
   Plug(600);
+  int rowsBehindTheNotice = -1;
+  prompts.onMessage = [&](const RecordedMessage&) { rowsBehindTheNotice = Table().RowCount(); };
   Download();
-  EXPECT_EQ(prompts.messages().back().text, Utf8("500件取得しました。"));
+  const auto& boxes = prompts.messages();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, Utf8("500件取得しました。"));
+  const RecordedMessage& notice = boxes[1];
+  EXPECT_EQ(notice.text, Utf8("端末の蓄積データは600件です。\r\n先頭の500件を取得しました。"));
+  EXPECT_EQ(notice.caption, Utf8("USB通信"));
+  EXPECT_EQ(notice.icon, MessageIcon::Information);
+  EXPECT_EQ(notice.buttons, ui::PromptButtons::Ok);
+  EXPECT_EQ(notice.owner, window.get());
+  EXPECT_EQ(rowsBehindTheNotice, 0) << "the table is filled after both boxes";
   ASSERT_EQ(Table().RowCount(), 500);
   EXPECT_EQ(Cell(499, 0), "500");
 }
+
+TEST_F(MainWindowTest, Exactly500RecordsGiveNoNotice) {
+  host.UseVirtualClock();
+  Plug(500);
+  Download();
+  ASSERT_EQ(prompts.messages().size(), 1u);
+  EXPECT_EQ(prompts.messages()[0].text, Utf8("500件取得しました。"));
+  EXPECT_EQ(Table().RowCount(), 500);
+}
+
+// A read that fails during the download: C2 over the progress window, then
+// the count of the records read before it, which the table shows.
+struct FailedReadCase {
+  const char* name;
+  std::size_t records;
+  std::function<void(VirtualTerminal&)> fault;
+  int kept;
+  friend void PrintTo(const FailedReadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FailedRead : public MainWindowTest, public ::testing::WithParamInterface<FailedReadCase> {};
+
+TEST_P(FailedRead, ShowsC2ThenTheCountOfTheRecordsReadWhichTheTableShows) {
+  host.UseVirtualClock();
+  const FailedReadCase& c = GetParam();
+  auto terminal = Plug(c.records);
+  c.fault(*terminal);
+  window->FillRecordTable(test::DemoRecords(3, 99), 3);
+  Download();
+
+  const auto& boxes = prompts.messages();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, Utf8("デバイスとの通信に失敗しました"));
+  EXPECT_EQ(boxes[0].caption, Utf8("USB通信"));
+  EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
+  EXPECT_EQ(boxes[0].ownerClass, QStringLiteral("dz::CAdvanceDlg")) << "over the progress window";
+  EXPECT_TRUE(boxes[0].ownerVisible);
+  EXPECT_EQ(boxes[1].text, Utf8(std::to_string(c.kept) + "件取得しました。"));
+  EXPECT_EQ(boxes[1].owner, window.get());
+
+  ASSERT_EQ(Table().RowCount(), c.kept);
+  const auto records = terminal->Records();
+  for (int row = 0; row < c.kept; ++row) {
+    EXPECT_EQ(Cell(row, 0), std::to_string(row + 1));
+    EXPECT_EQ(Cell(row, 6), FormatRecordRow(records[static_cast<std::size_t>(row)])[6]) << row;
+  }
+}
+
+const FailedReadCase kFailedReads[] = {
+    {"AGarbledReplyAtRecord5Of12", 12,
+     [](VirtualTerminal& t) { t.AddFault({CommandCode::ReadRecord, 5, FaultReply::BadCheck}); }, 4},
+    {"AReplyOfTheWrongLengthAtRecord3", 12,
+     [](VirtualTerminal& t) { t.AddFault({CommandCode::ReadRecord, 3, FaultReply::Short}); }, 2},
+    {"UnpluggedAtRecord37Of120", 120, [](VirtualTerminal& t) { t.SetUnplugAfter(37); }, 36},
+    {"ARefusalBelowTheReportedCount", 10, [](VirtualTerminal& t) { t.SetReportedCount(12); }, 10},
+};
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, FailedRead, ::testing::ValuesIn(kFailedReads),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(MainWindowTest, CancellingWhileIndex4IsReadKeepsFiveRecords) {
   auto terminal = Plug(20);
@@ -290,6 +378,113 @@ TEST_F(MainWindowTest, VersionOpensTheVersionBox) {
   window->form().MenuCommand(mm::kVersion)->trigger();
   EXPECT_TRUE(user.done());
   EXPECT_EQ(shown, QStringLiteral("Version 1.0.0.6"));
+}
+
+QLabel* CopyrightLine(const CDazozedaDlg& window) {
+  for (QLabel* label : window.findChildren<QLabel*>()) {
+    if (label->text() == Utf8(res::kCopyrightLine)) return label;
+  }
+  return nullptr;
+}
+
+TEST_F(MainWindowTest, MadeLargerTheTableTakesTheRoomTheButtonsStayTopLeftTheCopyrightBottomRight) {
+  const ui::DialogForm& form = window->form();
+  const QSize templateArea = form.MapDialogRect(0, 0, 470, 305).size();
+  EXPECT_EQ(form.client()->size(), templateArea) << "it opens at the template's size";
+  const QSize opened = window->size();
+  EXPECT_EQ(window->minimumSize(), opened) << "and can be made no smaller";
+  QLabel* copyright = CopyrightLine(*window);
+  ASSERT_NE(copyright, nullptr);
+  QTableView* table = window->recordTable();
+  const QRect tableAt = table->geometry();
+  const QRect copyrightAt = copyright->geometry();
+  EXPECT_GT(table->horizontalHeader()->length(), table->viewport()->width())
+      << "the thirteen columns need more than the template's width";
+
+  window->resize(opened + QSize(300, 300));
+  QApplication::processEvents();
+  EXPECT_EQ(table->geometry(), tableAt.adjusted(0, 0, 300, 300));
+  EXPECT_EQ(copyright->geometry(), copyrightAt.translated(300, 300));
+  for (const auto& [id, x] : {std::pair{mw::kDownload, 7}, std::pair{mw::kCsvExport, 96},
+                              std::pair{mw::kKavo, 192}}) {
+    EXPECT_EQ(Button(id)->geometry(), form.MapDialogRect(x, 7, 83, 23)) << id;
+  }
+  EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width())
+      << "every column in sight, the judgement ones too";
+
+  window->resize(opened - QSize(100, 100));
+  QApplication::processEvents();
+  EXPECT_EQ(window->size(), opened);
+  EXPECT_EQ(table->geometry(), tableAt);
+}
+
+// The main window closed and opened again on the same settings file, as the
+// program is ended and started again.
+class MainWindowSizesTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<CDazozedaDlg> Open(QSettings& store) {
+    auto opened = std::make_unique<CDazozedaDlg>(ui::WindowContext{host, prompts, &store});
+    opened->show();
+    QApplication::processEvents();
+    return opened;
+  }
+  static std::vector<int> Widths(const CDazozedaDlg& window) {
+    std::vector<int> widths;
+    const QHeaderView* header = window.recordTable()->horizontalHeader();
+    for (int i = 0; i < header->count(); ++i) widths.push_back(header->sectionSize(i));
+    return widths;
+  }
+  static std::vector<int> TemplateWidths() {
+    std::vector<int> widths;
+    for (const ColumnSpec& column : RecordColumns) widths.push_back(column.width);
+    return widths;
+  }
+
+  SimUsbHost host;
+  ui::ScriptedPrompts prompts;
+  test::SettingsFile file;
+};
+
+TEST_F(MainWindowSizesTest, SizePlaceAndColumnWidthsComeBackAfterARestart) {
+  QRect left;
+  std::vector<int> widths;
+  {
+    auto store = file.Open();
+    auto first = Open(*store);
+    left = QRect(QPoint(12, 8), first->size() + QSize(60, 40));
+    first->setGeometry(left);
+    QHeaderView* header = first->recordTable()->horizontalHeader();
+    header->resizeSection(11, 90);  // as the person drags a title's edge
+    header->resizeSection(0, 30);
+    widths = Widths(*first);
+    first->form().MenuCommand(mm::kExit)->trigger();
+    EXPECT_FALSE(first->isVisible());
+  }
+  auto store = file.Open();
+  auto second = Open(*store);
+  EXPECT_EQ(second->geometry(), left);
+  EXPECT_EQ(second->form().client()->size(), second->form().MapDialogRect(0, 0, 470, 305).size() +
+                                                 QSize(60, 40));
+  EXPECT_EQ(Widths(*second), widths);
+  EXPECT_EQ(store->allKeys(), (QStringList{"dialog-102/columns-1001", "dialog-102/geometry"}))
+      << "nothing else is kept";
+}
+
+TEST_F(MainWindowSizesTest, ASettingsFileWithGarbageGivesTheDefaults) {
+  QSize opened;
+  {
+    SimUsbHost otherHost;
+    CDazozedaDlg plain({otherHost, prompts});
+    plain.show();
+    opened = plain.size();
+  }
+  using namespace std::string_view_literals;
+  file.Write("\x7f" "ELF\x02\x01[dialog-102]\ngeometry=@ByteArray(\\xff\\xfe)\n"
+             "columns-1001=48, 52, forty-eight\n\n\xe3\x81\x82=\x00\x01"sv);
+  auto store = file.Open();
+  auto window = Open(*store);
+  EXPECT_EQ(window->size(), opened);
+  EXPECT_EQ(Widths(*window), TemplateWidths());
 }
 
 }  // namespace

@@ -56,6 +56,8 @@ struct Box {
   const char* text;
   const char* caption;
   MessageIcon icon;
+  ui::PromptButtons buttons = ui::PromptButtons::Ok;
+  bool noIsDefault = false;
 };
 
 inline constexpr Box kU1{"入力した上限値に誤りがあります\r\n小数点を含め5文字以内で入力してください",
@@ -68,6 +70,9 @@ inline constexpr Box kT1{"入力した時刻に誤りがあります", "時刻�
 inline constexpr Box kN1{"入力した端末番号に誤りがあります", "端末番号設定", MessageIcon::Information};
 inline constexpr Box kC1{"デバイスとの接続に失敗しました", "USB通信", MessageIcon::Error};
 inline constexpr Box kC2{"デバイスとの通信に失敗しました", "USB通信", MessageIcon::Error};
+// The data page's question before it erases the terminal's records.
+inline constexpr Box kEraseQuestion{"端末の蓄積データを全て削除します。\r\nよろしいですか?", "端末データクリア",
+                                    MessageIcon::Warning, ui::PromptButtons::YesNo, true};
 
 // A frame with its check byte appended: "48 04 01 01" -> 48 04 01 01 4C.
 inline std::string WithCheck(std::string_view hex) {
@@ -114,7 +119,8 @@ class OptionsTest : public ::testing::Test {
       EXPECT_EQ(shown[i].text, QString::fromUtf8(expected[i].text)) << i;
       EXPECT_EQ(shown[i].caption, QString::fromUtf8(expected[i].caption)) << i;
       EXPECT_EQ(shown[i].icon, expected[i].icon) << i;
-      EXPECT_EQ(shown[i].buttons, ui::PromptButtons::Ok) << i;
+      EXPECT_EQ(shown[i].buttons, expected[i].buttons) << i;
+      EXPECT_EQ(shown[i].noIsDefault, expected[i].noIsDefault) << i;
       EXPECT_EQ(shown[i].owner, owner) << i;
     }
   }

@@ -258,6 +258,7 @@ struct PressCase {
   const char* name;
   std::function<QWidget*(COptionDlgEx&)> press;  // returns the page
   CommandCode command;
+  bool asksFirst = false;  // a Yes/No question comes before anything is sent
 };
 
 void PrintTo(const PressCase& c, std::ostream* out) { *out << c.name; }
@@ -299,7 +300,7 @@ const PressCase kPresses[] = {
        Click(w.dataPage().form().ControlAs<QPushButton>(dp::kErase));
        return static_cast<QWidget*>(&w.dataPage());
      },
-     CommandCode::EraseRecords},
+     CommandCode::EraseRecords, true},
     {"TerminalNumber",
      [](COptionDlgEx& w) {
        Click(w.dataPage().form().ControlAs<QPushButton>(dp::kSetNumber));
@@ -314,8 +315,9 @@ class NoTerminal : public OptionsTest, public ::testing::WithParamInterface<Pres
 };
 
 TEST_P(NoTerminal, EveryButtonWhoseChecksPassShowsC1) {
+  if (GetParam().asksFirst) prompts.QueueAnswer(ui::PromptAnswer::Yes);
   QWidget* page = GetParam().press(*window);
-  ExpectBoxes({kC1}, page);
+  ExpectBoxes(GetParam().asksFirst ? std::vector<Box>{kEraseQuestion, kC1} : std::vector<Box>{kC1}, page);
   EXPECT_EQ(counting.searches(), 1);
   EXPECT_EQ(host.OpenFiles(), 0);
 }
@@ -345,8 +347,9 @@ TEST_P(CommandFails, ShowsC2WhileTheConnectionIsStillOpenThenClosesIt) {
   terminal->AddFault({GetParam().command, 1, FaultReply::BadCheck});
   int openBehindTheBox = -1;
   prompts.onMessage = [&](const ui::RecordedMessage&) { openBehindTheBox = host.OpenFiles(); };
+  if (GetParam().asksFirst) prompts.QueueAnswer(ui::PromptAnswer::Yes);
   QWidget* page = GetParam().press(*window);
-  ExpectBoxes({kC2}, page);
+  ExpectBoxes(GetParam().asksFirst ? std::vector<Box>{kEraseQuestion, kC2} : std::vector<Box>{kC2}, page);
   EXPECT_EQ(openBehindTheBox, 1);
   EXPECT_EQ(terminal->FrameLog().size(), 1u) << "nothing is retried";
   ExpectOneConnectionClosed();
@@ -395,6 +398,7 @@ TEST(OptionsWindowWhileACommandWaits, StaysPaintedShowsTheBusyCursorAndHoldsAClo
     }
   });
   watcher.start(5);
+  prompts.QueueAnswer(ui::PromptAnswer::Yes);  // the erase's question
   Click(window.dataPage().form().ControlAs<QPushButton>(dp::kErase));
   watcher.stop();
 
@@ -403,7 +407,8 @@ TEST(OptionsWindowWhileACommandWaits, StaysPaintedShowsTheBusyCursorAndHoldsAClo
   EXPECT_TRUE(stillShownAfterClose) << "the close waits for the command";
   EXPECT_GT(paintsDuringTheWait, 0) << "the page repainted while the command waited";
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_TRUE(prompts.messages().empty());
+  ASSERT_EQ(prompts.messages().size(), 1u) << "only the question, answered Yes";
+  EXPECT_EQ(prompts.messages()[0].buttons, ui::PromptButtons::YesNo);
   EXPECT_EQ(terminal->FrameLog().size(), 1u);
   EXPECT_EQ(host.OpenFiles(), 0);
   ASSERT_TRUE(WaitUntil([&] { return !window.isVisible(); })) << "then the held close is carried out";

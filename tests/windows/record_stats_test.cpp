@@ -109,7 +109,7 @@ class RecordStatsTest : public ::testing::Test {
     main->FillRecordTable(records, static_cast<std::uint16_t>(records.size()));
   }
   std::unique_ptr<CRecordStatsDlg> Open() {
-    auto dialog = std::make_unique<CRecordStatsDlg>(prompts, TextTableRows(main->recordTableModel()));
+    auto dialog = std::make_unique<CRecordStatsDlg>(ui::WindowContext{host, prompts}, TextTableRows(main->recordTableModel()));
     dialog->show();
     test::WaitUntil([&] { return dialog->isVisible(); });
     return dialog;
@@ -131,9 +131,10 @@ TEST_F(RecordStatsTest, OpensFromTheToolsMenuAfterItsExistingItem) {
   for (QAction* menu : main->form().menuBar()->actions()) {
     if (menu->text() == QString::fromUtf8("ツール(&T)")) tools = menu->menu()->actions();
   }
-  ASSERT_EQ(tools.size(), 2);
+  ASSERT_EQ(tools.size(), 3);
   EXPECT_EQ(tools[0], main->form().MenuCommand(mm::kOptions));
-  EXPECT_EQ(tools[1], item);
+  EXPECT_EQ(tools[1], main->form().MenuCommand(mm::kHistory));
+  EXPECT_EQ(tools[2], item);
 
   main->show();
   std::size_t groups = 0;
@@ -246,7 +247,7 @@ TEST_F(RecordStatsTest, AnEmptyTableGivesAnEmptyListAndEmptyCharts) {
   EXPECT_TRUE(PointsOf(*dialog->trend()->chart(), "values").empty());
 }
 
-TEST_F(RecordStatsTest, TheChartsTakeTheRoomTheWindowGainsAndEachCanBeSaved) {
+TEST_F(RecordStatsTest, TheTrendTakesTheRoomTheWindowGainsAndEachChartCanBeSaved) {
   const auto dialog = Open();
   QWidget* list = dialog->groupList();
   QWidget* left = dialog->form().ControlById(rs::kTensionHistogram);
@@ -257,9 +258,9 @@ TEST_F(RecordStatsTest, TheChartsTakeTheRoomTheWindowGainsAndEachCanBeSaved) {
   dialog->resize(dialog->width() + 200, dialog->height() + 100);
   QApplication::processEvents();
   EXPECT_EQ(list->geometry(), listBefore.adjusted(0, 0, 200, 0));
-  EXPECT_EQ(left->geometry(), leftBefore.adjusted(0, 0, 100, 50));
-  EXPECT_EQ(right->geometry(), rightBefore.adjusted(100, 0, 200, 50));
-  EXPECT_EQ(trend->geometry(), trendBefore.adjusted(0, 50, 200, 100));
+  EXPECT_EQ(trend->geometry(), trendBefore.adjusted(0, 0, 200, 100));
+  EXPECT_EQ(left->geometry(), leftBefore.translated(0, 100)) << "the histograms keep their size under the trend";
+  EXPECT_EQ(right->geometry(), rightBefore.translated(0, 100));
   EXPECT_EQ(dialog->minimumSize(), dialog->form().MapDialogRect(0, 0, 470, 331).size());
 
   for (ui::ChartPanel* panel : {dialog->tensionHistogram(), dialog->frequencyHistogram(), dialog->trend()}) {

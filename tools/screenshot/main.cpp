@@ -1,9 +1,12 @@
 // Grabs the program's windows as a user sees them, without a display: the
 // real main window on the demo virtual terminal and the real message boxes,
-// driven by a timer that plays the user.
+// driven by a timer that plays the user. The main window and the live
+// monitor are grabbed at their size and made larger.
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QApplication>
+#include <QSize>
 #include <QDir>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -12,6 +15,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "app/dazozeda_app.h"
@@ -19,6 +23,7 @@
 #include "res/dialog_134_live_monitor.h"
 #include "res/dialog_140_live_chart.h"
 #include "res/dialog_135_progress_window.h"
+#include "res/dialog_136_history_window.h"
 #include "res/menu_129_main_menu.h"
 #include "sim/sim_usb_host.h"
 #include "sim/terminal_choice.h"
@@ -27,6 +32,7 @@
 #include "windows/about_dlg.h"
 #include "windows/advance_dlg.h"
 #include "windows/dazozeda_dlg.h"
+#include "windows/history_dlg.h"
 #include "windows/kavo_dlg.h"
 #include "windows/live_chart_dlg.h"
 #include "windows/option_dlg_ex.h"
@@ -61,9 +67,13 @@ int main(int argc, char** argv) {
   terminal->SetLatencyMs(8);  // slow enough to catch the bar half-way
   host.AddDevice(terminal);
   dz::ui::QtPrompts prompts;
-  dz::CDazozedaDlg mainWindow({host, prompts});
+  // The download is kept in an archive of its own, shown by the history window.
+  QTemporaryDir archiveFolder;
+  dz::MemoryArchiveLocationStore archive(
+      dz::ArchiveLocation::SqliteFile(archiveFolder.filePath(QStringLiteral("archive.sqlite")).toStdString()));
+  dz::CDazozedaDlg mainWindow({host, prompts, nullptr, &archive});
 
-  enum class Step { Download, Progress, CountBox, Table, Statistics, About, Options, Kavo, LiveRows, LiveChart, Done };
+  enum class Step { Download, Progress, CountBox, Table, Statistics, About, Options, Kavo, LiveRows, LiveRowsEnlarged, LiveChart, History, Done };
   Step step = Step::Download;
   bool ok = true;
   QTimer user;
@@ -92,7 +102,7 @@ int main(int argc, char** argv) {
           step = Step::Table;
         }
         return;
-      case Step::Table:
+      case Step::Table: {
         if (modal != &mainWindow || mainWindow.recordTableModel().RowCount() == 0) return;
         mainWindow.recordTable()->selectRow(2);
         ok &= Save(mainWindow, dir, "main-window.png");
@@ -101,10 +111,18 @@ int main(int argc, char** argv) {
             mainWindow.recordTable()->horizontalScrollBar()->maximum());
         ok &= Save(mainWindow, dir, "record-grades.png");
         mainWindow.recordTable()->horizontalScrollBar()->setValue(0);
+        // Made larger: every column in sight, the buttons and the copyright
+        // line at their corners.
+        const QSize opened = mainWindow.size();
+        mainWindow.resize(opened + QSize(300, 200));
+        QApplication::processEvents();
+        ok &= Save(mainWindow, dir, "main-window-enlarged.png");
+        mainWindow.resize(opened);
         step = Step::Statistics;
         QTimer::singleShot(0, mainWindow.form().MenuCommand(dz::res::main_menu::kStatistics),
                            &QAction::trigger);
         return;
+      }
       case Step::Statistics:
         if (auto* statistics = qobject_cast<dz::CRecordStatsDlg*>(modal)) {
           ok &= Save(*statistics, dir, "record-statistics.png");
@@ -155,8 +173,20 @@ int main(int argc, char** argv) {
           }
           if (kavo->listModel().rows().size() < 14) return;
           kavo->listModel().ShowPendingRows();
-          kavo->liveList()->selectRow(2);
+          // A row in sight selected; the list follows the newest.
+          kavo->liveList()->selectRow(kavo->liveList()->model()->rowCount() - 3);
           ok &= Save(*kavo, dir, "live-monitor.png");
+          // Made larger while the rows keep coming: the list follows the newest.
+          kavo->resize(kavo->size() + QSize(220, 160));
+          step = Step::LiveRowsEnlarged;
+        }
+        return;
+      case Step::LiveRowsEnlarged:
+        if (auto* kavo = qobject_cast<dz::CKavoDlg*>(modal)) {
+          namespace lm = dz::res::live_monitor;
+          if (kavo->listModel().rows().size() < 40) return;
+          kavo->listModel().ShowPendingRows();
+          ok &= Save(*kavo, dir, "live-monitor-enlarged.png");
           kavo->form().ControlAs<QPushButton>(lm::kChart)->click();
           step = Step::LiveChart;
         }
@@ -171,6 +201,20 @@ int main(int argc, char** argv) {
           ok &= Save(*chart, dir, "live-chart.png");
           kavo->form().ControlAs<QPushButton>(dz::res::live_monitor::kStop)->click();
           kavo->accept();
+          step = Step::History;
+          QTimer::singleShot(0, mainWindow.form().MenuCommand(dz::res::main_menu::kHistory), &QAction::trigger);
+        }
+        return;
+      case Step::History:
+        if (auto* history = qobject_cast<dz::CHistoryDlg*>(modal)) {
+          if (!history->ready()) return;
+          namespace hw = dz::res::history_window;
+          history->form().ControlAs<QComboBox>(hw::kGrade)->setCurrentIndex(1);  // GOOD
+          history->form().ControlAs<QPushButton>(hw::kSearch)->click();
+          history->resize(history->size() + QSize(150, 60));  // it has a sizing frame: the list grows
+          history->recordList()->selectRow(2);
+          ok &= Save(*history, dir, "history-window.png");
+          history->reject();
           step = Step::Done;
         }
         return;

@@ -116,12 +116,14 @@ TEST_F(EmulatedBusTest, EveryWayOfAnnouncingTheGuidIsRecognised) {
       {"MS OS 1.0, DeviceInterfaceGUID",
        {.announcement = Announcement::MsOs10, .multiString = false}, "1-8:1.0@9"},
   };
-  // All on one bus at once; each is found while those before it are gone.
+  // All on one bus at once; each is found once those before it are
+  // unplugged (a device still listed stays the one the host knows).
   std::vector<std::shared_ptr<VirtualTerminal>> terminals;
+  std::vector<int> devices;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     terminals.push_back(std::make_shared<VirtualTerminal>());
-    bus.Plug(terminals.back(), {.port = static_cast<std::uint8_t>(i + 1),
-                                .descriptors = BuildTerminalDescriptors(cases[i].options)});
+    devices.push_back(bus.Plug(terminals.back(), {.port = static_cast<std::uint8_t>(i + 1),
+                                                  .descriptors = BuildTerminalDescriptors(cases[i].options)}));
   }
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].what);
@@ -133,7 +135,7 @@ TEST_F(EmulatedBusTest, EveryWayOfAnnouncingTheGuidIsRecognised) {
     EXPECT_EQ(connection.SetTerminalNumber(9), kResultOk);
     EXPECT_EQ(terminals[i]->TerminalNumber(), 9);
     connection.Close();
-    terminals[i]->Unplug();
+    bus.Unplug(devices[i]);
   }
 }
 
@@ -322,6 +324,34 @@ TEST_F(EmulatedBusTest, LiveReportsOfTheTerminalArrive) {
   }
 }
 
+TEST_F(EmulatedBusTest, AReadTellsHowItEnded) {
+  const int device = bus.Plug(terminal);
+  TerminalConnection connection(Host());
+  ASSERT_TRUE(connection.Open());
+  std::array<std::uint8_t, 64> destination{};
+  std::uint32_t received = 0;
+
+  // A report that fills the packet, then the zero-length transfer that ends it.
+  bus.QueueTransfer(device, Bytes(64, '7'));
+  bus.QueueTransfer(device, Bytes());
+  EXPECT_EQ(connection.TimedRead(destination, 64, 1000, received), 0);
+  EXPECT_EQ(received, 64u);
+  EXPECT_EQ(connection.LastReadEnd(), PipeReadEnd::Data);
+  auto start = Clock::now();
+  EXPECT_EQ(connection.TimedRead(destination, 64, 1000, received), -1);
+  EXPECT_EQ(connection.LastReadEnd(), PipeReadEnd::Empty);
+  EXPECT_LT(Since(start), milliseconds(900)) << "it completed at once";
+
+  EXPECT_EQ(connection.TimedRead(destination, 64, 30, received), -1);
+  EXPECT_EQ(connection.LastReadEnd(), PipeReadEnd::TimedOut);
+
+  bus.Unplug(device);
+  start = Clock::now();
+  EXPECT_EQ(connection.TimedRead(destination, 64, 1000, received), -1);
+  EXPECT_EQ(connection.LastReadEnd(), PipeReadEnd::DeviceGone);
+  EXPECT_LT(Since(start), milliseconds(900)) << "it failed at once";
+}
+
 TEST_F(EmulatedBusTest, TransferQueuedBeforeOpenIsDrained) {
   const int device = bus.Plug(terminal);
   bus.QueueTransfer(device, Bytes(37, 0x55));
@@ -379,6 +409,95 @@ TEST_F(EmulatedBusTest, EachActionHasItsOwnConnection) {
   }
   EXPECT_EQ(terminal->TerminalNumber(), 2);
   EXPECT_EQ(bus.Counters(device).claims, 3);
+}
+
+// Each device is asked for its descriptors once: a later action lists the
+// devices again but sends those it knows no control request and does not
+// even open those that are not the terminal.
+TEST_F(EmulatedBusTest, DevicesAlreadyAskedAreNotAskedAgain) {
+  struct Other {
+    const char* what;
+    TerminalDescriptorOptions options;
+  };
+  const Other others[] = {
+      {"no Microsoft OS descriptors", {.announcement = Announcement::None}},
+      {"another GUID, MS OS 2.0", {.guids = {kOtherGuid}}},
+      {"another GUID, MS OS 1.0", {.announcement = Announcement::MsOs10, .guids = {kOtherGuid}}},
+  };
+  std::vector<int> devices;
+  for (std::size_t i = 0; i < std::size(others); ++i) {
+    devices.push_back(bus.Plug(std::make_shared<VirtualTerminal>(),
+                               {.port = static_cast<std::uint8_t>(i + 1),
+                                .descriptors = BuildTerminalDescriptors(others[i].options)}));
+  }
+  const int terminalDevice = bus.Plug(terminal, {.port = 9});
+  devices.push_back(terminalDevice);
+
+  auto action = [&](std::uint8_t number) {
+    TerminalConnection connection(Host());
+    ASSERT_TRUE(connection.Open());
+    EXPECT_EQ(connection.SetTerminalNumber(number), kResultOk);
+  };
+  action(1);
+  std::vector<DeviceCounters> afterFirst;
+  for (int device : devices) {
+    afterFirst.push_back(bus.Counters(device));
+    EXPECT_GT(afterFirst.back().controlRequests, 0) << "every device is asked by the first search";
+  }
+  action(2);
+  action(3);
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    SCOPED_TRACE(i < std::size(others) ? others[i].what : "the terminal");
+    const DeviceCounters now = bus.Counters(devices[i]);
+    EXPECT_EQ(now.controlRequests, afterFirst[i].controlRequests);
+    if (devices[i] != terminalDevice) {
+      EXPECT_EQ(now.opens, afterFirst[i].opens);
+    }
+  }
+  EXPECT_EQ(terminal->TerminalNumber(), 3);
+  EXPECT_EQ(bus.Counters(terminalDevice).claims, 3);
+}
+
+TEST_F(EmulatedBusTest, DevicePluggedInAgainIsAskedAgain) {
+  // The first port holds a device that is no terminal; it is known after
+  // the first search. Plugged in again it has a new address and is asked
+  // again, and this time it is a terminal.
+  auto first = std::make_shared<VirtualTerminal>();
+  const int before = bus.Plug(first, {.port = 1, .descriptors = BuildTerminalDescriptors(
+                                                       {.guids = {kOtherGuid}})});
+  bus.Plug(terminal, {.port = 2});
+  {
+    TerminalConnection connection(Host());
+    ASSERT_TRUE(connection.Open());
+    EXPECT_EQ(connection.SetTerminalNumber(1), kResultOk);
+    EXPECT_EQ(terminal->TerminalNumber(), 1);
+  }
+  bus.Unplug(before);
+  auto replugged = std::make_shared<VirtualTerminal>();
+  const int after = bus.Plug(replugged, {.port = 1});
+  EXPECT_NE(bus.Address(after), bus.Address(before));
+
+  TerminalConnection connection(Host());
+  std::array<char, TerminalConnection::kMaxPathLength + 1> path{};
+  ASSERT_TRUE(connection.FindDevicePath(path));
+  EXPECT_EQ(std::string(path.data()), "1-1:1.0@" + std::to_string(bus.Address(after)));
+  EXPECT_GT(bus.Counters(after).controlRequests, 0);
+}
+
+// A device that never answers its vendor request costs one time-out, in
+// the first search only.
+TEST_F(EmulatedBusTest, DeviceThatNeverAnswersIsWaitedForOnce) {
+  DescriptorSet silent = BuildTerminalDescriptors({.guids = {kOtherGuid}});
+  silent.neverAnswers = IsVendorRequest;
+  const int quiet = bus.Plug(std::make_shared<VirtualTerminal>(), {.port = 1, .descriptors = silent});
+  bus.Plug(terminal, {.port = 2});
+  for (int i = 0; i < 2; ++i) {
+    TerminalConnection connection(Host());
+    ASSERT_TRUE(connection.Open());
+  }
+  const DeviceCounters counters = bus.Counters(quiet);
+  EXPECT_EQ(counters.discards, 1);  // the vendor request, given up on once
+  EXPECT_EQ(counters.controlRequestsToDevice, 0);
 }
 
 }  // namespace

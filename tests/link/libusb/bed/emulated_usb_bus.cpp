@@ -81,11 +81,12 @@ std::uint16_t Le16At(const std::uint8_t* p) { return static_cast<std::uint16_t>(
 class EmulatedDevice {
  public:
   EmulatedDevice(std::shared_ptr<VirtualTerminal> terminal, PlugOptions options,
-                 std::string syspath, std::string node)
+                 std::string syspath, std::string node, unsigned address)
       : terminal_(std::move(terminal)),
         options_(std::move(options)),
         syspath_(std::move(syspath)),
         node_(std::move(node)),
+        address_(address),
         handler_(umockdev_ioctl_base_new()) {
     g_signal_connect(handler_, "handle-ioctl", G_CALLBACK(&EmulatedDevice::OnIoctl), this);
     g_signal_connect(handler_, "client-connected", G_CALLBACK(&EmulatedDevice::OnConnected), this);
@@ -95,6 +96,7 @@ class EmulatedDevice {
     g_signal_handlers_disconnect_by_data(handler_, this);
     std::lock_guard lock(mutex_);
     for (const Urb& urb : waitingIn_) g_object_unref(urb.data);
+    for (const Urb& urb : waitingControl_) g_object_unref(urb.data);
     for (const Urb& urb : done_) g_object_unref(urb.data);
     for (auto& [client, session] : sessions_) g_object_unref(client);
     g_object_unref(handler_);
@@ -103,6 +105,7 @@ class EmulatedDevice {
   UMockdevIoctlBase* handler() { return handler_; }
   const std::string& syspath() const { return syspath_; }
   const std::string& node() const { return node_; }
+  unsigned address() const { return address_; }
 
   void MarkGone() {
     std::lock_guard lock(mutex_);
@@ -171,7 +174,7 @@ class EmulatedDevice {
   }
 
   void DropUrbsOf(UMockdevIoctlClient* client) {
-    for (auto* list : {&waitingIn_, &done_}) {
+    for (auto* list : {&waitingIn_, &waitingControl_, &done_}) {
       for (auto it = list->begin(); it != list->end();) {
         if (it->client != client) {
           ++it;
@@ -189,11 +192,13 @@ class EmulatedDevice {
   void GoneLocked() {
     if (gone_) return;
     gone_ = true;
-    for (const Urb& urb : waitingIn_) {
-      UrbOf(urb)->status = -ESHUTDOWN;
-      done_.push_back(urb);
+    for (auto* waiting : {&waitingIn_, &waitingControl_}) {
+      for (const Urb& urb : *waiting) {
+        UrbOf(urb)->status = -ESHUTDOWN;
+        done_.push_back(urb);
+      }
+      waiting->clear();
     }
-    waitingIn_.clear();
   }
 
   void Handle(UMockdevIoctlClient* client) {
@@ -336,6 +341,11 @@ class EmulatedDevice {
     auto* buffer = static_cast<std::uint8_t*>(u->buffer);
     SetupPacket setup{buffer[0], buffer[1], Le16At(buffer + 2), Le16At(buffer + 4),
                       Le16At(buffer + 6)};
+    if (!(setup.requestType & 0x80)) ++counters_.controlRequestsToDevice;
+    if (options_.descriptors.neverAnswers && options_.descriptors.neverAnswers(setup)) {
+      waitingControl_.push_back(Urb{data, client});  // until the host discards it
+      return 0;
+    }
     const std::size_t room = static_cast<std::size_t>(u->buffer_length) - kSetupLength;
     const std::optional<Bytes> answer = AnswerControlRequest(options_.descriptors, setup);
     if (!answer) {
@@ -377,7 +387,7 @@ class EmulatedDevice {
           now >= session.nextLiveAt) {
         const auto interval = std::chrono::milliseconds(terminal_->LiveIntervalMs());
         session.nextLiveAt = std::max(session.nextLiveAt + interval, now);
-        if (auto packet = terminal_->NextLivePacket()) inQueue_.push_back({std::move(*packet), now});
+        for (Bytes& transfer : terminal_->NextLiveTransfers()) inQueue_.push_back({std::move(transfer), now});
       }
       if (inQueue_.empty() || inQueue_.front().readyAt > now) return;
       Bytes data = std::move(inQueue_.front().data);
@@ -418,30 +428,33 @@ class EmulatedDevice {
   void Discard(UMockdevIoctlClient* client, UMockdevIoctlData* arg) {
     gulong address = 0;
     std::memcpy(&address, arg->data, sizeof address);
-    const auto found = std::find_if(waitingIn_.begin(), waitingIn_.end(), [&](const Urb& urb) {
-      return urb.client == client && urb.data->client_addr == address;
-    });
-    if (found == waitingIn_.end()) {
-      umockdev_ioctl_client_complete(client, -1, EINVAL);  // done already
+    for (auto* waiting : {&waitingIn_, &waitingControl_}) {
+      const auto found = std::find_if(waiting->begin(), waiting->end(), [&](const Urb& urb) {
+        return urb.client == client && urb.data->client_addr == address;
+      });
+      if (found == waiting->end()) continue;
+      ++counters_.discards;
+      UrbOf(*found)->status = -ENOENT;
+      done_.push_back(*found);
+      waiting->erase(found);
+      umockdev_ioctl_client_complete(client, 0, 0);
       return;
     }
-    ++counters_.discards;
-    UrbOf(*found)->status = -ENOENT;
-    done_.push_back(*found);
-    waitingIn_.erase(found);
-    umockdev_ioctl_client_complete(client, 0, 0);
+    umockdev_ioctl_client_complete(client, -1, EINVAL);  // done already
   }
 
   std::shared_ptr<VirtualTerminal> terminal_;
   PlugOptions options_;
   std::string syspath_;
   std::string node_;
+  unsigned address_;
   UMockdevIoctlBase* handler_;
 
   mutable std::mutex mutex_;
   bool gone_ = false;
   std::deque<Pending> inQueue_;
   std::deque<Urb> waitingIn_;
+  std::deque<Urb> waitingControl_;  // control requests the device leaves unanswered
   std::deque<Urb> done_;
   std::map<UMockdevIoctlClient*, Session> sessions_;
   DeviceCounters counters_;
@@ -496,7 +509,7 @@ int EmulatedUsbBus::Plug(std::shared_ptr<VirtualTerminal> terminal, PlugOptions 
   const Bytes descriptors = SysfsDescriptors(options.descriptors);
 
   auto device = std::make_unique<EmulatedDevice>(std::move(terminal), std::move(options),
-                                                 "/sys" + syspath, node);
+                                                 "/sys" + syspath, node, address);
   GError* error = nullptr;
   if (!umockdev_testbed_attach_ioctl(impl_->testbed, node.c_str(), device->handler(), &error)) {
     const std::string message = error ? error->message : "unknown error";
@@ -523,5 +536,7 @@ std::string EmulatedUsbBus::SysfsName(int device) const {
   const std::string& syspath = impl_->At(device).syspath();
   return syspath.substr(syspath.rfind('/') + 1);
 }
+
+unsigned EmulatedUsbBus::Address(int device) const { return impl_->At(device).address(); }
 
 }  // namespace dz::usbbed

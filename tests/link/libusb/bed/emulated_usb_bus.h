@@ -34,6 +34,7 @@ struct DeviceCounters {
   int opens = 0;            // clients that opened the node
   int claims = 0;
   int controlRequests = 0;
+  int controlRequestsToDevice = 0;  // of those, host to device (the others read)
   int clearHalts = 0;
   int bulkWrites = 0;
   int bulkReads = 0;        // IN URBs submitted
@@ -65,6 +66,9 @@ class EmulatedUsbBus {
 
   // "<bus>-<port>", the device's name in sysfs.
   std::string SysfsName(int device) const;
+
+  // The device's address on its bus (its devnum).
+  unsigned Address(int device) const;
 
  private:
   struct Impl;

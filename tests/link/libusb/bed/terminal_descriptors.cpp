@@ -216,6 +216,8 @@ Bytes SysfsDescriptors(const DescriptorSet& set) {
   return out;
 }
 
+bool IsVendorRequest(const SetupPacket& setup) { return (setup.requestType & 0x60) == 0x40; }
+
 std::optional<Bytes> AnswerControlRequest(const DescriptorSet& set, const SetupPacket& setup) {
   constexpr std::uint8_t kTypeMask = 0x60;
   constexpr std::uint8_t kStandard = 0x00;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,6 +43,8 @@ struct TerminalDescriptorOptions {
   std::uint8_t msOs10VendorCode = 0x21;
 };
 
+struct SetupPacket;
+
 struct DescriptorSet {
   Bytes device;
   Bytes configuration;          // with its interface and endpoint descriptors
@@ -51,6 +54,9 @@ struct DescriptorSet {
   std::map<std::uint8_t, Bytes> strings;  // 0: language ids, 0xEE: MS OS 1.0
   std::uint8_t msOs20VendorCode = 0;
   std::uint8_t msOs10VendorCode = 0;
+  // Control requests the device never answers, not even with a stall: they
+  // stay pending until the host gives up on them. None when empty.
+  std::function<bool(const SetupPacket&)> neverAnswers;
 };
 
 DescriptorSet BuildTerminalDescriptors(const TerminalDescriptorOptions& options = {});
@@ -65,6 +71,9 @@ struct SetupPacket {
   std::uint16_t index = 0;
   std::uint16_t length = 0;
 };
+
+// Whether a request is a vendor request (as the Microsoft OS descriptors' are).
+bool IsVendorRequest(const SetupPacket& setup);
 
 // The device's answer to a control request on endpoint 0, at most `length`
 // bytes (empty for a request without data stage); nothing: it stalls.

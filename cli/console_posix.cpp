@@ -1,0 +1,34 @@
+// The standard streams as they are, and Ctrl+C (SIGINT) or SIGTERM as a
+// signal handler that only sets the flag.
+#include <csignal>
+#include <iostream>
+
+#include "cli/console.h"
+
+namespace dz::cli {
+namespace {
+
+std::atomic<bool>* g_interrupted = nullptr;
+
+extern "C" void OnInterrupt(int) {
+  if (g_interrupted) g_interrupted->store(true);
+}
+
+}  // namespace
+
+Console::Console(std::atomic<bool>& interrupted) {
+  g_interrupted = &interrupted;
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  std::ios::sync_with_stdio(false);
+}
+
+Console::~Console() {
+  std::cout.flush();
+  std::cerr.flush();
+}
+
+std::ostream& Console::out() { return std::cout; }
+std::ostream& Console::err() { return std::cerr; }
+
+}  // namespace dz::cli
