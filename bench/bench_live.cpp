@@ -8,10 +8,13 @@
 //   scrolled up, in turns;
 // - resident memory per row with 1,000,000 rows in the window's list (its
 //   model and its view);
-// - CPU use of a run whose terminal was unplugged, beside an idle window.
+// - CPU use of a run whose terminal was unplugged, beside an idle window;
+// - the same flood with the live chart open beside the window and without
+//   it, in turns in one run, and the resident memory per row with it open.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QChartView>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +35,7 @@
 #include "sim/sim_usb_host.h"
 #include "ui/scripted_prompts.h"
 #include "windows/kavo_dlg.h"
+#include "windows/live_chart_dlg.h"
 #include "windows/parked_live_readers.h"
 
 namespace dz {
@@ -231,6 +235,138 @@ void BM_LiveWindowResidentPerRow1M(benchmark::State& state) {
   state.counters["resident_bytes_per_row"] = perRow;
 }
 BENCHMARK(BM_LiveWindowResidentPerRow1M)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Packets listed per second over two seconds of a flood, after half a
+// second of warming up, with the live chart open beside the window or not;
+// and the frames the chart drew meanwhile.
+struct ChartFloodResult {
+  double perSecond = 0;
+  double chartFramesPerSecond = 0;
+  bool allListed = true;
+};
+
+ChartFloodResult FloodBesideChart(bool withChart) {
+  LiveWindow window({.enabled = true,
+                     .packets = {Packet("12.3456.78"), Packet(" 9.99 1.5 "), Packet("15.1 abcde")},
+                     .intervalMs = 0,
+                     .repeat = true});
+  if (withChart) {
+    window.Click(lm::kChart);
+    RunEventLoopFor(std::chrono::milliseconds(50));  // shown and painted
+  }
+  window.Click(lm::kStart);
+  RunEventLoopFor(std::chrono::milliseconds(500));
+  const std::size_t before = window.Rows();
+  const std::uint64_t framesBefore = withChart ? window.dialog->liveChart()->framesDrawn() : 0;
+  const auto start = Clock::now();
+  RunEventLoopFor(std::chrono::milliseconds(2000));
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  ChartFloodResult result;
+  result.perSecond = static_cast<double>(window.Rows() - before) / seconds;
+  if (withChart) {
+    result.chartFramesPerSecond =
+        static_cast<double>(window.dialog->liveChart()->framesDrawn() - framesBefore) / seconds;
+  }
+  window.Click(lm::kStop);
+  result.allListed = window.dialog->runningCount() == static_cast<std::int64_t>(window.Rows());
+  return result;
+}
+
+// The flood with the chart beside the same flood without it, in turns
+// within each repetition (which goes first alternates), so that both see
+// the same machine.
+void BM_LiveFloodWithChartBesideWithout(benchmark::State& state) {
+  double withSum = 0, withoutSum = 0, framesSum = 0;
+  int turn = 0;
+  for (auto _ : state) {
+    const bool chartFirst = turn++ % 2 == 0;
+    const ChartFloodResult first = FloodBesideChart(chartFirst);
+    const ChartFloodResult second = FloodBesideChart(!chartFirst);
+    const ChartFloodResult& with = chartFirst ? first : second;
+    const ChartFloodResult& without = chartFirst ? second : first;
+    if (!with.allListed || !without.allListed) state.SkipWithError("a packet handed over was not listed");
+    withSum += with.perSecond;
+    withoutSum += without.perSecond;
+    framesSum += with.chartFramesPerSecond;
+    state.SetIterationTime(5.0);
+  }
+  state.counters["with_chart_per_second"] = benchmark::Counter(withSum, benchmark::Counter::kAvgIterations);
+  state.counters["without_chart_per_second"] = benchmark::Counter(withoutSum, benchmark::Counter::kAvgIterations);
+  state.counters["with_over_without"] = withoutSum > 0 ? withSum / withoutSum : 0;
+  state.counters["chart_frames_per_second"] = benchmark::Counter(framesSum, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LiveFloodWithChartBesideWithout)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// One frame of the live chart late in a long run: 500 new packets (a frame's
+// worth of a flood), the series made again from the trend, and both
+// charts painted. CPU time per frame is what the window thread gives up.
+void BM_LiveChartFrame(benchmark::State& state) {
+  const LivePacket packets[] = {LivePacket(Packet("12.3456.78")), LivePacket(Packet(" 9.99 1.5 ")),
+                                LivePacket(Packet("15.1 abcde"))};
+  LiveWindow window({.enabled = false});
+  window.Click(lm::kChart);
+  window.Click(lm::kStart);
+  RunEventLoopFor(std::chrono::milliseconds(50));
+  CLiveChartDlg* chart = window.dialog->liveChart();
+  std::size_t i = 0;
+  for (; i < 1'000'000; ++i) window.dialog->OnLivePacket(packets[i % 3]);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int k = 0; k < 500; ++k, ++i) window.dialog->OnLivePacket(packets[i % 3]);
+    state.ResumeTiming();
+    const int part = static_cast<int>(state.range(0));
+    if (part & 1) chart->Refresh();
+    if (part & 2) chart->trendPanel()->view()->viewport()->repaint();
+    if (part & 4) chart->overviewPanel()->view()->viewport()->repaint();
+  }
+  window.Click(lm::kStop);
+}
+BENCHMARK(BM_LiveChartFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(7)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Resident memory that 1,000,000 rows add to a shown window with the live
+// chart open: each packet through the window's handler (graded, listed,
+// added to the chart's trend), the list and the chart drawing their frames
+// meanwhile.
+void BM_LiveChartResidentPerRow1M(benchmark::State& state) {
+  constexpr std::size_t kRows = 1'000'000;
+  const LivePacket packets[] = {LivePacket(Packet("12.3456.78")), LivePacket(Packet(" 9.99 1.5 ")),
+                                LivePacket(Packet("15.1 abcde"))};
+  double perRow = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    LiveWindow window({.enabled = false});
+    window.Click(lm::kChart);
+    window.Click(lm::kStart);  // the limits 15 and 10; the terminal stays silent
+    RunEventLoopFor(std::chrono::milliseconds(50));
+    ::malloc_trim(0);
+    const long before = ResidentBytes();
+    state.ResumeTiming();
+    for (std::size_t i = 0; i < kRows; ++i) {
+      window.dialog->OnLivePacket(packets[i % 3]);
+      if (i % 20000 == 0) QApplication::processEvents();  // the view's and the chart's frames
+    }
+    window.dialog->listModel().ShowPendingRows();
+    window.dialog->liveList()->scrollToBottom();
+    window.dialog->liveChart()->Refresh();
+    RunEventLoopFor(std::chrono::milliseconds(50));
+    state.PauseTiming();
+    if (window.dialog->liveChart()->framesDrawn() < 2) state.SkipWithError("the chart did not follow the run");
+    perRow = static_cast<double>(ResidentBytes() - before) / kRows;
+    window.Click(lm::kStop);
+    state.ResumeTiming();
+  }
+  state.counters["resident_bytes_per_row"] = perRow;
+}
+BENCHMARK(BM_LiveChartResidentPerRow1M)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)

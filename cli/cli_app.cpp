@@ -28,7 +28,7 @@ constexpr const char* kUsage =
     "  live [--basis tension|frequency] [--upper TEXT] [--lower TEXT] [--count N] [--seconds S]\n"
     "       [--csv FILE] [--force]\n"
     "  history [--from DATE] [--to DATE] [--unit N] [--sel N] [--grade GOOD|HIGH|LOW]\n"
-    "          [--csv FILE] [--force]\n"
+    "          [--stats] [--csv FILE] [--force]\n"
     "  --help | --version\n";
 
 std::string VersionText() {

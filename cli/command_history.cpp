@@ -1,5 +1,7 @@
 // history: the archived records that match, oldest measurement first, as
 // the record table's CSV -- the same bytes as the history window's export.
+// With --stats, their statistics per SelNo. and limit pair instead, read a
+// page at a time.
 #include "archive/archive.h"
 #include "archive/download_archiving.h"
 #include "archive/record_pages.h"
@@ -8,8 +10,39 @@
 #include "cli/csv_output.h"
 #include "cli/exit_status.h"
 #include "records/record_columns.h"
+#include "stats/record_stats.h"
+#include "stats/stats_table.h"
 
 namespace dz::cli {
+namespace {
+
+// The statistics of the matching records as CSV, each record formatted as
+// the record table shows it and fed to the groups one at a time.
+int WriteStatistics(const CliContext& context, Archive& archive, const RecordQuery& query,
+                    const std::optional<std::string>& file) {
+  RecordStatistics statistics;
+  std::uint64_t records = 0;
+  const auto error = ForEachRecord(archive, query, [&](const ArchivedRecord& record) {
+    const RecordRow row = FormatRecordRow(record.bytes);
+    statistics.Add(FiguresOfRow(row));
+    ++records;
+    return true;
+  });
+  if (error) {
+    context.Report(messages::kArchiveReadFailed);
+    context.Report("archive: " + error->detail);
+    return kExitArchive;
+  }
+  if (records == 0) {
+    context.Report(messages::kNothingToSave);
+    return kExitDone;
+  }
+  std::string text;
+  AppendStatsCsv(text, statistics.groups());
+  return WriteCsvText(context, file, text);
+}
+
+}  // namespace
 
 int HistoryCommand(const CliContext& context, const Words& words) {
   const ParseOutcome parsed = ParseArguments(words, {{"from", ValueKind::Required},
@@ -18,7 +51,8 @@ int HistoryCommand(const CliContext& context, const Words& words) {
                                                      {"sel", ValueKind::Required},
                                                      {"grade", ValueKind::Required},
                                                      {"csv", ValueKind::Required},
-                                                     {"force", ValueKind::None}});
+                                                     {"force", ValueKind::None},
+                                                     {"stats", ValueKind::None}});
   if (!parsed.arguments || !parsed.arguments->positional.empty()) {
     context.Report(parsed.error.empty() ? "history takes no positional arguments" : "history: " + parsed.error);
     return kExitUsage;
@@ -51,6 +85,7 @@ int HistoryCommand(const CliContext& context, const Words& words) {
     context.Report("archive: " + opened.error().detail);
     return kExitArchive;
   }
+  if (options.Has("stats")) return WriteStatistics(context, *opened.value(), search.query, file);
   auto records = ReadAllRecords(*opened.value(), search.query);
   if (!records.ok()) {
     context.Report(messages::kArchiveReadFailed);

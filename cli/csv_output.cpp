@@ -3,6 +3,7 @@
 #include "cli/exit_status.h"
 #include "table/csv_file.h"
 #include "table/file_paths.h"
+#include "table/replacing_file.h"
 
 namespace dz::cli {
 
@@ -24,6 +25,26 @@ int WriteCsvOutput(const CliContext& context, const std::optional<std::string>& 
     return *context.out ? kExitDone : kExitOutputFile;
   }
   if (const Message* failure = CsvWriteMessage(WriteCsvFile(PathFromUtf8(*file), columns, rows))) {
+    context.Report(*failure);
+    return kExitOutputFile;
+  }
+  return kExitDone;
+}
+
+int WriteCsvText(const CliContext& context, const std::optional<std::string>& file, std::string_view text) {
+  if (!file) {
+    context.out->write(text.data(), static_cast<std::streamsize>(text.size()));
+    context.out->flush();
+    return *context.out ? kExitDone : kExitOutputFile;
+  }
+  SystemFileCalls calls;
+  ReplacingFile output(PathFromUtf8(*file), calls);
+  FileWriteStatus status = FileWriteStatus::CannotCreate;
+  if (output.Created()) {
+    output.Write(text);
+    status = output.Commit();
+  }
+  if (const Message* failure = CsvWriteMessage(status)) {
     context.Report(*failure);
     return kExitOutputFile;
   }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/cli_context.h"
 #include "table/list_table.h"
@@ -20,5 +21,8 @@ std::optional<int> RefuseExistingOutput(const CliContext& context, const std::op
 // be created or written.
 int WriteCsvOutput(const CliContext& context, const std::optional<std::string>& file, ColumnTable columns,
                    const RowSource& rows);
+// The same for CSV text made whole beforehand (the statistics: a line per
+// group, a few lines however many records).
+int WriteCsvText(const CliContext& context, const std::optional<std::string>& file, std::string_view text);
 
 }  // namespace dz::cli

@@ -20,11 +20,12 @@ inline constexpr int kLowerUnit = 1015;
 inline constexpr int kUpperUnit = 1016;
 inline constexpr int kLiveList = 1017;
 inline constexpr int kCsvExport = 1018;
+inline constexpr int kChart = 1019;  // opens the live chart
 }  // namespace live_monitor
 
 // In a larger window the list takes the extra room; the buttons and fields
 // keep to the right edge, "閉じる" to the bottom right corner.
-inline constexpr std::array<ControlTemplate, 13> kLiveMonitorControls{{
+inline constexpr std::array<ControlTemplate, 14> kLiveMonitorControls{{
     {.id = live_monitor::kClose, .kind = ControlKind::PushButton, .text = "閉じる",
      .x = 252, .y = 165, .width = 48, .height = 14,
      .style = control_style::kDefaultButton | control_style::kTabStop,
@@ -68,6 +69,10 @@ inline constexpr std::array<ControlTemplate, 13> kLiveMonitorControls{{
      .style = control_style::kBorder | control_style::kTabStop, .anchor = control_anchor::kAllEdges},
     {.id = live_monitor::kCsvExport, .kind = ControlKind::PushButton, .text = "CSV出力",
      .x = 252, .y = 128, .width = 50, .height = 14, .style = control_style::kTabStop,
+     .anchor = control_anchor::kTopRight},
+    // In the free space between "CSV出力" and "閉じる"; nothing else moves.
+    {.id = live_monitor::kChart, .kind = ControlKind::PushButton, .text = "グラフ",
+     .x = 252, .y = 146, .width = 48, .height = 14, .style = control_style::kTabStop,
      .anchor = control_anchor::kTopRight},
 }};
 

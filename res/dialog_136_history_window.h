@@ -25,13 +25,14 @@ inline constexpr int kRecordList = 1010;
 inline constexpr int kFoundCount = 1011;
 inline constexpr int kCsvExport = 1012;
 inline constexpr int kDateHint = 1013;
+inline constexpr int kStatistics = 1014;  // the record statistics of what the list shows
 }  // namespace history_window
 
 // The items of the two drop-down lists, in order.
 inline constexpr std::array<std::string_view, 3> kHistoryLocationKinds{"SQLiteファイル", "PostgreSQL", "使用しない"};
 inline constexpr std::array<std::string_view, 4> kHistoryGrades{"すべて", "GOOD", "HIGH", "LOW"};
 
-inline constexpr std::array<ControlTemplate, 21> kHistoryWindowControls{{
+inline constexpr std::array<ControlTemplate, 22> kHistoryWindowControls{{
     {.kind = ControlKind::StaticText, .text = "保存先", .x = 7, .y = 9, .width = 30, .height = 8},
     {.id = history_window::kLocationKind, .kind = ControlKind::ComboBox,
      .x = 40, .y = 7, .width = 76, .height = 60,
@@ -77,6 +78,9 @@ inline constexpr std::array<ControlTemplate, 21> kHistoryWindowControls{{
     {.id = history_window::kDateHint, .kind = ControlKind::StaticText,
      .text = "日付は YYYY-MM-DD または YYYY-MM-DDThh:mm[:ss]",
      .x = 132, .y = 265, .width = 240, .height = 8, .anchor = control_anchor::kLeft | control_anchor::kBottom},
+    // In the free space left of "CSV出力"; nothing else moves.
+    {.id = history_window::kStatistics, .kind = ControlKind::PushButton, .text = "統計",
+     .x = 392, .y = 262, .width = 50, .height = 14, .style = control_style::kTabStop, .anchor = control_anchor::kBottomRight},
     {.id = history_window::kCsvExport, .kind = ControlKind::PushButton, .text = "CSV出力",
      .x = 446, .y = 262, .width = 50, .height = 14, .style = control_style::kTabStop, .anchor = control_anchor::kBottomRight},
     {.id = history_window::kClose, .kind = ControlKind::PushButton, .text = "閉じる",

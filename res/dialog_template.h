@@ -22,6 +22,9 @@ inline constexpr std::uint32_t kCaption = 0x00C00000;
 inline constexpr std::uint32_t kSystemMenu = 0x00080000;
 inline constexpr std::uint32_t kThickFrame = 0x00040000;  // a sizing frame: the user resizes the window
 inline constexpr std::uint32_t kModalFrame = 0x00000080;
+// The caption's maximise and minimise boxes.
+inline constexpr std::uint32_t kMaximizeBox = 0x00010000;
+inline constexpr std::uint32_t kMinimizeBox = 0x00020000;
 inline constexpr std::uint32_t kSetFont = 0x00000040;
 inline constexpr std::uint32_t kFixedSys = 0x00000008;
 // Extended style: the window has a button on the task bar.
@@ -39,6 +42,7 @@ enum class ControlKind {
   ComboBox,
   RadioButton,  // automatic: checking one unchecks the others of its group
   CheckBox,     // automatic
+  Frame,        // an empty frame that its window fills with a widget of its own (a chart)
 };
 
 namespace control_style {

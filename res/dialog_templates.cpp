@@ -11,14 +11,16 @@
 #include "res/dialog_134_live_monitor.h"
 #include "res/dialog_135_progress_window.h"
 #include "res/dialog_136_history_window.h"
+#include "res/dialog_140_live_chart.h"
+#include "res/dialog_141_record_statistics.h"
 
 namespace dz::res {
 namespace {
 
-constexpr std::array<const DialogTemplate*, 9> kTemplates{
+constexpr std::array<const DialogTemplate*, 11> kTemplates{
     &kVersionBoxTemplate,   &kMainWindowTemplate, &kOptionsWindowTemplate,  &kJudgementPageTemplate,
     &kClockPageTemplate,    &kDataPageTemplate,   &kLiveMonitorTemplate,    &kProgressWindowTemplate,
-    &kHistoryWindowTemplate,
+    &kHistoryWindowTemplate, &kLiveChartTemplate, &kRecordStatisticsTemplate,
 };
 
 }  // namespace

@@ -40,6 +40,11 @@ inline constexpr Message kCsvCannotCreate{"csvファイルが作成できませ�
 // A write or close that failed is reported, never passed over as success.
 inline constexpr Message kCsvWriteFailed{"csvファイルの書き込みに失敗しました", "", MessageIcon::None};
 
+// Saving a chart as a picture (PNG or SVG): the same question before an
+// existing file is replaced, and the same two failures as the CSV export.
+inline constexpr std::string_view kImageSaveCaption = "画像保存";
+inline constexpr Message kImageCannotCreate{"画像ファイルが作成できません", "画像保存", MessageIcon::None};
+inline constexpr Message kImageWriteFailed{"画像ファイルの書き込みに失敗しました", "画像保存", MessageIcon::None};
 // The judgement page and the live monitor's limits.
 inline constexpr Message kUpperLength{
     "入力した上限値に誤りがあります\r\n小数点を含め5文字以内で入力してください", "判定設定",

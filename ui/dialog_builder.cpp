@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,13 +127,18 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget& parent, const QRect& rec
     }
     case ControlKind::CheckBox:
       return new QCheckBox(text, &parent);
+    case ControlKind::Frame: {
+      auto* frame = new QFrame(&parent);
+      frame->setFrameShape(Has(c.style, cs::kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
+      return frame;
+    }
   }
   return new QWidget(&parent);
 }
 
 bool TakesFocus(ControlKind kind) {
   return kind != ControlKind::StaticText && kind != ControlKind::Icon &&
-         kind != ControlKind::ProgressBar;
+         kind != ControlKind::ProgressBar && kind != ControlKind::Frame;
 }
 
 void SetUpWindow(QWidget& window, const res::DialogTemplate& dialog) {
@@ -142,6 +148,8 @@ void SetUpWindow(QWidget& window, const res::DialogTemplate& dialog) {
   if (Has(dialog.style, ws::kCaption)) {
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (Has(dialog.style, ws::kSystemMenu)) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (Has(dialog.style, ws::kMaximizeBox)) flags |= Qt::WindowMaximizeButtonHint;
+    if (Has(dialog.style, ws::kMinimizeBox)) flags |= Qt::WindowMinimizeButtonHint;
   } else {
     flags |= Qt::FramelessWindowHint;
   }

@@ -9,6 +9,9 @@
 
 #include "text/cp932.h"
 
+#include "stats/plot_points.h"
+#include "ui/grade_colors.h"
+
 namespace dz::ui {
 namespace {
 
@@ -33,11 +36,14 @@ class ListTextDelegate final : public QStyledItemDelegate {
     QPalette::ColorGroup group = (item.state & QStyle::State_Enabled) ? QPalette::Normal
                                                                         : QPalette::Disabled;
     if (group == QPalette::Normal && !(item.state & QStyle::State_Active)) group = QPalette::Inactive;
+    const bool selected = (item.state & QStyle::State_Selected) != 0;
+    QColor pen = item.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    if (const QVariant foreground = index.data(Qt::ForegroundRole); !selected && foreground.userType() == QMetaType::QColor) {
+      pen = ReadableOn(foreground.value<QColor>(), item.palette.color(group, QPalette::Base));
+    }
     painter->save();
     painter->setFont(item.font);
-    painter->setPen(item.palette.color(group, (item.state & QStyle::State_Selected)
-                                                  ? QPalette::HighlightedText
-                                                  : QPalette::Text));
+    painter->setPen(pen);
     painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
                       item.fontMetrics.elidedText(text, Qt::ElideRight, area.width()));
     painter->restore();
@@ -96,7 +102,12 @@ int TextTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TextTableModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  if (!index.isValid()) return {};
+  if (role == Qt::ForegroundRole && index.column() == gradeColumn_) {
+    const QColor hue = GradeHue(GradeOfText(Cell(index.row(), index.column())));
+    return hue.isValid() ? QVariant(hue) : QVariant();
+  }
+  if (role != Qt::DisplayRole) return {};
   return FromCp932(Cell(index.row(), index.column()));
 }
 

@@ -35,6 +35,10 @@ class TextTableModel final : public QAbstractTableModel {
   void AppendRow(Row row);
   void Clear();
 
+  // The column whose texts are grades ("GOOD", "HIGH", "LOW"): they are
+  // drawn in their grade's colour; the texts themselves stay as they are.
+  void SetGradeColumn(int column) { gradeColumn_ = column; }
+
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -46,6 +50,7 @@ class TextTableModel final : public QAbstractTableModel {
 
   ColumnTable columns_;
   std::vector<Row> rows_;
+  int gradeColumn_ = -1;
 };
 
 // How a list shows the bytes of a cell: as code page 932, the terminal's
@@ -55,6 +60,8 @@ QString FromCp932(std::string_view bytes);
 
 // Sets the model on a list view built from a template and gives each
 // column its width in pixels; grid lines and full-row selection as asked.
+// A cell whose model gives a foreground colour (a grade) is drawn in it,
+// made readable on the list's background, unless its row is selected.
 void SetUpListView(QTableView& view, TextTableModel& model, bool gridLines);
 // The same for any model whose columns are those of `columns`.
 void SetUpListView(QTableView& view, QAbstractItemModel& model, ColumnTable columns, bool gridLines);

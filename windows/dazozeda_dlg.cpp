@@ -22,11 +22,16 @@
 #include "windows/history_dlg.h"
 #include "windows/kavo_dlg.h"
 #include "windows/option_dlg_ex.h"
+#include "windows/record_stats_dlg.h"
 
 namespace dz {
 
 namespace mw = res::main_window;
 namespace mm = res::main_menu;
+
+// "JdgRslt", whose grades are drawn in their colours.
+constexpr int kGradeColumn = 12;
+static_assert(RecordColumns[kGradeColumn].title == "JdgRslt");
 
 CDazozedaDlg::CDazozedaDlg(const ui::WindowContext& context, QWidget* parent)
     : QDialog(parent),
@@ -43,6 +48,7 @@ CDazozedaDlg::CDazozedaDlg(const ui::WindowContext& context, QWidget* parent)
   connect(button(mw::kKavo), &QPushButton::clicked, this, &CDazozedaDlg::OnKavo);
   connect(command(mm::kOptions), &QAction::triggered, this, &CDazozedaDlg::OnOptions);
   connect(command(mm::kHistory), &QAction::triggered, this, &CDazozedaDlg::OnHistory);
+  connect(command(mm::kStatistics), &QAction::triggered, this, &CDazozedaDlg::OnStatistics);
   connect(command(mm::kVersion), &QAction::triggered, this, &CDazozedaDlg::OnAbout);
   // "終了(&X)" is the dialog's OK; the close box is its cancel. Either ends
   // the modal run, and with it the program.
@@ -59,6 +65,7 @@ void CDazozedaDlg::OnInitDialog() {
   setWindowIcon(ui::ProgramIcon());
   // Grid lines and full-row selection, and the thirteen columns in order.
   ui::SetUpListView(*recordTable_, recordModel_, /*gridLines=*/true);
+  recordModel_.SetGradeColumn(kGradeColumn);
   form_.FocusFirstTabStop();
 }
 
@@ -139,6 +146,11 @@ void CDazozedaDlg::OnOptions() {
 void CDazozedaDlg::OnHistory() {
   CHistoryDlg history(context_, this);
   history.exec();
+}
+
+void CDazozedaDlg::OnStatistics() {
+  CRecordStatsDlg statistics(context_, TextTableRows(recordModel_), this);
+  statistics.exec();
 }
 
 void CDazozedaDlg::OnAbout() {

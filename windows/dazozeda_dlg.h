@@ -48,6 +48,7 @@ class CDazozedaDlg final : public QDialog {
   void OnKavo();       // button 1014 "KAVO"
   void OnOptions();    // menu 32773 "オプション(&O)"
   void OnHistory();    // menu 32775 "履歴(&R)"
+  void OnStatistics(); // menu 32780 "統計(&S)"
   void OnAbout();      // menu 32774 "バージョン(&V)" and the system menu's item
 
   ui::WindowContext context_;

@@ -15,6 +15,7 @@
 #include "ui/csv_export.h"
 #include "ui/text_table_model.h"
 #include "ui/window_memory.h"
+#include "windows/record_stats_dlg.h"
 
 namespace dz {
 
@@ -51,6 +52,7 @@ CHistoryDlg::CHistoryDlg(const ui::WindowContext& context, QWidget* parent)
   connect(button(hw::kConnect), &QPushButton::clicked, this, &CHistoryDlg::OnConnect);
   connect(button(hw::kSearch), &QPushButton::clicked, this, &CHistoryDlg::OnSearch);
   connect(button(hw::kCsvExport), &QPushButton::clicked, this, &CHistoryDlg::OnCsvExport);
+  connect(button(hw::kStatistics), &QPushButton::clicked, this, &CHistoryDlg::OnStatistics);
   connect(button(hw::kClose), &QPushButton::clicked, this, &QDialog::reject);
 
   // The list takes the window's extra room (its template's anchors).
@@ -202,21 +204,32 @@ void CHistoryDlg::ShowFound() {
   foundCount_->setText(QStringLiteral("%1件").arg(pages ? pages->size() : 0));
 }
 
-void CHistoryDlg::OnCsvExport() {
+std::optional<std::vector<StoredRecord>> CHistoryDlg::ReadShownRecords() {
   RecordPages* pages = listModel_.pages();
-  std::vector<StoredRecord> records;
-  if (pages != nullptr && pages->size() > 0) {
-    // What the list shows, read whole before the file is chosen, so that
-    // a failure leaves every file as it was.
-    std::optional<ArchiveOutcome<std::vector<StoredRecord>>> read;
-    ui::RunBusy(*this, [&] { read.emplace(ReadAllRecords(*archive_, pages->query())); });
-    if (!read->ok()) {
-      context_.prompts.ShowMessage(this, ui::MessageBoxRequest::From(messages::kArchiveReadFailed));
-      return;
-    }
-    records = std::move(read->value());
+  if (pages == nullptr || pages->size() == 0) return std::vector<StoredRecord>{};
+  // Read whole before anything is shown or written, so that a failure
+  // leaves every file as it was.
+  std::optional<ArchiveOutcome<std::vector<StoredRecord>>> read;
+  ui::RunBusy(*this, [&] { read.emplace(ReadAllRecords(*archive_, pages->query())); });
+  if (!read->ok()) {
+    context_.prompts.ShowMessage(this, ui::MessageBoxRequest::From(messages::kArchiveReadFailed));
+    return std::nullopt;
   }
-  ExportListToCsv(this, context_.prompts, StoredRecordRows(records), RecordColumns);
+  return std::move(read->value());
+}
+
+void CHistoryDlg::OnCsvExport() {
+  const std::optional<std::vector<StoredRecord>> records = ReadShownRecords();
+  if (!records) return;
+  ExportListToCsv(this, context_.prompts, StoredRecordRows(*records), RecordColumns);
+}
+
+void CHistoryDlg::OnStatistics() {
+  // The same window as for the record table, over the records the search found.
+  const std::optional<std::vector<StoredRecord>> records = ReadShownRecords();
+  if (!records) return;
+  CRecordStatsDlg statistics(context_, StoredRecordRows(*records), this);
+  statistics.exec();
 }
 
 }  // namespace dz

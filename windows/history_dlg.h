@@ -35,6 +35,9 @@ class CHistoryDlg final : public QDialog {
   const ui::DialogForm& form() const { return form_; }
   HistoryListModel& listModel() { return listModel_; }
   QTableView* recordList() const { return recordList_; }
+  // What the list shows, read whole (busy cursor); none, with a box, when
+  // the archive could not be read.
+  std::optional<std::vector<StoredRecord>> ReadShownRecords();
   // The archive is open and its first search has been shown.
   bool ready() const { return ready_; }
 
@@ -48,6 +51,7 @@ class CHistoryDlg final : public QDialog {
   void OnConnect();       // button 1003 "接続"
   void OnSearch();        // button 1009 "検索"
   void OnCsvExport();     // button 1012 "CSV出力"
+  void OnStatistics();    // button 1014 "統計"
 
   void ShowLocation(const ArchiveLocation& location);
   // The location the fields name; nothing (and a box shown) when refused.

@@ -20,6 +20,7 @@
 #include "ui/text_table_model.h"
 #include "ui/window_handoff_pump.h"
 #include "ui/window_memory.h"
+#include "windows/live_chart_dlg.h"
 #include "windows/parked_live_readers.h"
 
 namespace dz {
@@ -63,6 +64,7 @@ CKavoDlg::CKavoDlg(const ui::WindowContext& context, QWidget* parent)
   connect(form_.ControlAs<QPushButton>(lm::kCsvExport), &QPushButton::clicked, this,
           &CKavoDlg::OnCsvExport);
   connect(basisGroup_, &QButtonGroup::idClicked, this, &CKavoDlg::OnBasis);
+  connect(form_.ControlAs<QPushButton>(lm::kChart), &QPushButton::clicked, this, &CKavoDlg::OnChart);
   OnInitDialog();
   // The newest row stays in sight while the person reads at the bottom.
   new ui::NewestRowFollower(*liveList_);
@@ -72,6 +74,7 @@ CKavoDlg::CKavoDlg(const ui::WindowContext& context, QWidget* parent)
 CKavoDlg::~CKavoDlg() {
   destroying_ = true;
   EndRun();
+  delete liveChart_;  // it reads trend_, which goes before the window's children do
 }
 
 void CKavoDlg::OnInitDialog() {
@@ -120,6 +123,7 @@ void CKavoDlg::OnStart() {
   startButton_->setEnabled(false);
   stopButton_->setEnabled(true);
   listModel_.Clear();
+  trend_.Restart({.upper = upperLimit_, .lower = lowerLimit_});
   timerId_ = startTimer(kTimerPeriodMs);
 }
 
@@ -157,12 +161,16 @@ void CKavoDlg::OnTimer() {
 }
 
 void CKavoDlg::OnLivePacket(const LivePacket& packet) {
-  const LiveGrade grade = GradeLivePacket(packet, gradingBasis_, upperLimit_, lowerLimit_);
+  // GradeLivePacket's steps, keeping both values for the chart.
+  const std::int32_t tension = LiveValue(packet.TensionText());
+  const std::int32_t frequency = LiveValue(packet.FrequencyText());
+  const LiveGrade grade = JudgeLive(gradingBasis_, tension, frequency, upperLimit_, lowerLimit_);
   try {
     listModel_.Append(packet, grade);
   } catch (const std::bad_alloc&) {
     // The row is lost; the count rises all the same.
   }
+  trend_.Add(tension, frequency, grade);
   ++runningCount_;
 }
 
@@ -170,6 +178,18 @@ void CKavoDlg::OnReaderOpenFailed() {
   // A window on its way out shows nothing more.
   if (destroying_) return;
   context_.prompts.ShowMessage(this, ui::MessageBoxRequest::From(messages::kConnectFailed));
+}
+
+CLiveChartDlg* CKavoDlg::liveChart() const { return liveChart_; }
+
+void CKavoDlg::OnChart() {
+  // One chart per monitor, beside it (not modal): shown again if hidden.
+  if (!liveChart_) {
+    liveChart_ = new CLiveChartDlg(context_, trend_, [this] { return gradingBasis_; }, this);
+  }
+  liveChart_->show();
+  liveChart_->raise();
+  liveChart_->activateWindow();
 }
 
 void CKavoDlg::OnCsvExport() {

@@ -14,11 +14,13 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QPointer>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 
 #include "live/live_run.h"
+#include "stats/live_trend.h"
 #include "ui/dialog_builder.h"
 #include "ui/window_context.h"
 #include "windows/live_list_model.h"
@@ -30,6 +32,8 @@ class QPushButton;
 class QTableView;
 
 namespace dz {
+
+class CLiveChartDlg;
 
 class CKavoDlg final : public QDialog {
   Q_OBJECT
@@ -50,6 +54,16 @@ class CKavoDlg final : public QDialog {
   bool IsRunning() const { return run_ != nullptr; }
   // Packets handled since the last START.
   std::int64_t runningCount() const { return runningCount_; }
+  // What the live chart shows of the run, kept whether it is open or not.
+  const LiveTrend& trend() const { return trend_; }
+  GradingBasis gradingBasis() const { return gradingBasis_; }
+  // The live chart, once "グラフ" has opened it.
+  CLiveChartDlg* liveChart() const;
+
+  // WM_LIVE_PACKET: grades the packet, lists it and adds it to the trend.
+  // The run's hand-off calls it on the window thread; benchmarks call it
+  // directly to list a million packets without a terminal.
+  void OnLivePacket(const LivePacket& packet);
 
  protected:
   void timerEvent(QTimerEvent* event) override;
@@ -60,8 +74,8 @@ class CKavoDlg final : public QDialog {
   void OnStart();     // button 1000
   void OnStop();      // button 1014
   void OnCsvExport(); // button 1018
+  void OnChart();     // button 1019 "グラフ"
   void OnTimer();
-  void OnLivePacket(const LivePacket& packet);  // WM_LIVE_PACKET
   void OnReaderOpenFailed();                    // C1, from the reader's side
   void EndRun();
 
@@ -77,6 +91,8 @@ class CKavoDlg final : public QDialog {
   QLabel* lowerUnitText_ = nullptr;
   LiveListModel listModel_;
   QFont listFont_;
+  LiveTrend trend_;
+  QPointer<CLiveChartDlg> liveChart_;
 
   std::unique_ptr<LiveRun> run_;  // the reader thread member: none while idle
   GradingBasis gradingBasis_ = GradingBasis::Tension;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "live/live_rows.h"
+#include "stats/plot_points.h"
+#include "ui/grade_colors.h"
 #include "ui/text_table_model.h"
 
 namespace dz {
@@ -46,7 +48,13 @@ int LiveListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant LiveListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= shown_) return {};
+  if (!index.isValid() || index.row() >= shown_) return {};
+  if (role == Qt::ForegroundRole && index.column() == LiveRowStore::kGrade) {
+    // The grade in its colour; "----" in the list's own.
+    const QColor hue = ui::GradeHue(GradeOf(rows_.Grade(static_cast<std::size_t>(index.row()))));
+    return hue.isValid() ? QVariant(hue) : QVariant();
+  }
+  if (role != Qt::DisplayRole) return {};
   std::string scratch;
   return ui::FromCp932(rows_.Cell(static_cast<std::size_t>(index.row()),
                          static_cast<std::size_t>(index.column()), scratch));

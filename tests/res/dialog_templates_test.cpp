@@ -14,6 +14,8 @@
 #include "res/dialog_134_live_monitor.h"
 #include "res/dialog_135_progress_window.h"
 #include "res/dialog_136_history_window.h"
+#include "res/dialog_140_live_chart.h"
+#include "res/dialog_141_record_statistics.h"
 #include "res/dialog_templates.h"
 #include "res/icon_128.h"
 #include "res/menu_129_main_menu.h"
@@ -42,7 +44,7 @@ const KnownOverlap* FindKnownOverlap(int dialog, int first, int second) {
 TEST(DialogTemplates, TheListHoldsEveryTemplateOnceInTheOrderOfItsIds) {
   std::vector<int> ids;
   for (const DialogTemplate* dialog : DialogTemplates()) ids.push_back(dialog->id);
-  EXPECT_EQ(ids, (std::vector<int>{100, 102, 130, 131, 132, 133, 134, 135, 136}));
+  EXPECT_EQ(ids, (std::vector<int>{100, 102, 130, 131, 132, 133, 134, 135, 136, 140, 141}));
 }
 
 // The height a control takes on the dialog: a combo box's template height
@@ -106,10 +108,11 @@ TEST(DialogTemplates, StylesAreThoseOfTheirWindows) {
   }
 }
 
-TEST(DialogTemplates, TheMainWindowTheLiveMonitorAndTheHistoryResizeTheOthersKeepTheirSize) {
+TEST(DialogTemplates, TheListsAndChartsResizeTheOthersKeepTheirSize) {
   for (const DialogTemplate* dialog : DialogTemplates()) {
     const bool resizable = dialog->id == main_window::kId || dialog->id == live_monitor::kId ||
-                           dialog->id == history_window::kId;
+                           dialog->id == history_window::kId || dialog->id == live_chart::kId ||
+                           dialog->id == record_statistics::kId;
     EXPECT_EQ(dialog->resizable, resizable) << dialog->id;
   }
 }
@@ -127,9 +130,9 @@ TEST(DialogTemplates, WhatLiesBeyondAGrowingControlMovesAway) {
   };
   for (const DialogTemplate* dialog : DialogTemplates()) {
     if (!dialog->resizable) continue;
-    int growing = 0;
+    int growingBothWays = 0;
     for (const ControlTemplate& a : dialog->controls) {
-      if (grows(a, ca::kLeft, ca::kRight) || grows(a, ca::kTop, ca::kBottom)) ++growing;
+      if (grows(a, ca::kLeft, ca::kRight) && grows(a, ca::kTop, ca::kBottom)) ++growingBothWays;
       for (const ControlTemplate& b : dialog->controls) {
         const bool sameRows = a.y < b.y + ShownHeight(b) && b.y < a.y + ShownHeight(a);
         const bool sameColumns = a.x < b.x + b.width && b.x < a.x + a.width;
@@ -141,16 +144,18 @@ TEST(DialogTemplates, WhatLiesBeyondAGrowingControlMovesAway) {
         }
       }
     }
-    EXPECT_EQ(growing, 1) << dialog->id << ": its list takes the room";
+    // One list or chart takes the room; others may only grow across.
+    EXPECT_EQ(growingBothWays, 1) << dialog->id << ": its list or chart takes the room";
   }
 }
 
-TEST(MainMenu, HoldsItsFourCommandsInOrderAndTheHistoryAfterTheOptions) {
+TEST(MainMenu, HoldsItsFourCommandsInOrderThenTheHistoryAndTheStatisticsAfterTheOptions) {
   std::vector<int> ids;
   for (const MenuPopup& popup : kMainMenu.popups) {
     for (const MenuCommand& command : popup.commands) ids.push_back(command.id);
   }
-  EXPECT_EQ(ids, (std::vector<int>{32771, 1, 32773, 32775, 32774}));
+  // "履歴(&R)" and "統計(&S)" follow "オプション(&O)" in "ツール(&T)".
+  EXPECT_EQ(ids, (std::vector<int>{32771, 1, 32773, 32775, 32780, 32774}));
 }
 
 TEST(ProgramIcon, IsARoundedTileWithSeeThroughCorners) {

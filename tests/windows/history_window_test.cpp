@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "archive/archive.h"
 #include "archive/schema.h"
@@ -31,7 +32,9 @@
 #include "support/temp_folder.h"
 #include "support/window_test_support.h"
 #include "ui/scripted_prompts.h"
+#include "stats/record_stats.h"
 #include "windows/dazozeda_dlg.h"
+#include "windows/record_stats_dlg.h"
 
 namespace dz {
 namespace {
@@ -143,14 +146,14 @@ TEST_F(ArchiveWindowsTest, WithTheArchiveOffNothingIsKeptAndNothingIsSaid) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("archive.sqlite")));
 }
 
-TEST_F(ArchiveWindowsTest, TheToolsMenuOpensTheHistoryAfterItsOptions) {
+TEST_F(ArchiveWindowsTest, TheToolsMenuOpensTheHistoryAfterItsOptionsAndBeforeTheStatistics) {
   CDazozedaDlg window(Context());
   window.show();
   QMenu* tools = window.form().menuBar()->actions()[1]->menu();
   ASSERT_NE(tools, nullptr);
   QStringList items;
   for (QAction* item : tools->actions()) items << item->text();
-  EXPECT_EQ(items, (QStringList{Utf8("オプション(&O)"), Utf8("履歴(&R)")}));
+  EXPECT_EQ(items, (QStringList{Utf8("オプション(&O)"), Utf8("履歴(&R)"), Utf8("統計(&S)")}));
 
   bool opened = false;
   test::User user([&] {
@@ -271,6 +274,44 @@ TEST_F(ArchiveWindowsTest, TheHistorysCsvIsByteForByteTheRecordTablesCsv) {
   Click(*history, hw::kSearch);
   Click(*history, hw::kCsvExport);
   EXPECT_EQ(prompts.messages().back().text, Utf8("蓄積データがありません。"));
+}
+
+// "統計" opens the record statistics over what the search found, the same
+// figures as the record table's rows of those records give.
+TEST_F(ArchiveWindowsTest, TheStatisticsAreThoseOfTheRecordsTheSearchFound) {
+  std::vector<StoredRecord> records = test::DemoRecords(20);                  // unit 3
+  const auto others = MakeDemoRecords(7, {2026, 11, 1, 9, 0, 0, 0, 0}, DemoJudgeSettings(), 9, 4);  // unit 9
+  records.insert(records.end(), others.begin(), others.end());
+  ASSERT_TRUE(OpenStored()->AddDownload(records, {1, "pc"}).ok());
+  auto history = OpenHistory();
+  Type(*history, hw::kUnit, QStringLiteral("9"));
+  Click(*history, hw::kSearch);
+  ASSERT_EQ(Found(*history), Utf8("7件"));
+
+  RecordStatistics expected;
+  for (const StoredRecord& record : others) expected.Add(FiguresOfRow(FormatRecordRow(record)));
+  std::vector<RecordGroup> shown;
+  test::User user([&] {
+    auto* dialog = test::ActiveModal<CRecordStatsDlg>();
+    if (dialog == nullptr) return false;
+    shown = dialog->statistics().groups();
+    dialog->accept();
+    return true;
+  });
+  Click(*history, hw::kStatistics);
+  ASSERT_TRUE(user.done());
+  ASSERT_EQ(shown.size(), expected.groups().size());
+  std::uint64_t counted = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const RecordGroup& want = expected.groups()[i];
+    EXPECT_EQ(shown[i].selectionNumber, want.selectionNumber);
+    EXPECT_EQ(shown[i].values.count(), want.values.count());
+    EXPECT_DOUBLE_EQ(shown[i].values.mean(), want.values.mean());
+    EXPECT_EQ(std::tie(shown[i].good, shown[i].high, shown[i].low), std::tie(want.good, want.high, want.low));
+    counted += shown[i].values.count();
+  }
+  EXPECT_EQ(counted, 7u) << "each found record once, none of the others";
+  EXPECT_TRUE(prompts.messages().empty());
 }
 
 TEST_F(ArchiveWindowsTest, TheLocationIsChosenHereAndRememberedOnceItOpens) {

@@ -547,7 +547,7 @@ TEST_F(LiveMonitorTest, MadeLargerTheListTakesTheRoomAndTheControlsKeepToTheRigh
                                                          << control->metaObject()->className();
     ++alongTheRight;
   }
-  EXPECT_EQ(alongTheRight, 12) << "every control but the list";
+  EXPECT_EQ(alongTheRight, 13) << "every control but the list, with \"グラフ\"";
 }
 
 TEST_F(LiveMonitorTest, TheListFollowsTheNewestRowUnlessThePersonScrolledUp) {

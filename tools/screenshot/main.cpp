@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QPushButton>
 #include <QTableView>
@@ -20,6 +21,7 @@
 #include "app/dazozeda_app.h"
 #include "res/dialog_102_main_window.h"
 #include "res/dialog_134_live_monitor.h"
+#include "res/dialog_140_live_chart.h"
 #include "res/dialog_135_progress_window.h"
 #include "res/dialog_136_history_window.h"
 #include "res/menu_129_main_menu.h"
@@ -32,7 +34,9 @@
 #include "windows/dazozeda_dlg.h"
 #include "windows/history_dlg.h"
 #include "windows/kavo_dlg.h"
+#include "windows/live_chart_dlg.h"
 #include "windows/option_dlg_ex.h"
+#include "windows/record_stats_dlg.h"
 
 namespace {
 
@@ -69,7 +73,7 @@ int main(int argc, char** argv) {
       dz::ArchiveLocation::SqliteFile(archiveFolder.filePath(QStringLiteral("archive.sqlite")).toStdString()));
   dz::CDazozedaDlg mainWindow({host, prompts, nullptr, &archive});
 
-  enum class Step { Download, Progress, CountBox, Table, About, Options, Kavo, LiveRows, LiveRowsEnlarged, History, Done };
+  enum class Step { Download, Progress, CountBox, Table, Statistics, About, Options, Kavo, LiveRows, LiveRowsEnlarged, LiveChart, History, Done };
   Step step = Step::Download;
   bool ok = true;
   QTimer user;
@@ -102,6 +106,11 @@ int main(int argc, char** argv) {
         if (modal != &mainWindow || mainWindow.recordTableModel().RowCount() == 0) return;
         mainWindow.recordTable()->selectRow(2);
         ok &= Save(mainWindow, dir, "main-window.png");
+        // The same table scrolled to its last column: the grades in their colours.
+        mainWindow.recordTable()->horizontalScrollBar()->setValue(
+            mainWindow.recordTable()->horizontalScrollBar()->maximum());
+        ok &= Save(mainWindow, dir, "record-grades.png");
+        mainWindow.recordTable()->horizontalScrollBar()->setValue(0);
         // Made larger: every column in sight, the buttons and the copyright
         // line at their corners.
         const QSize opened = mainWindow.size();
@@ -109,11 +118,20 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         ok &= Save(mainWindow, dir, "main-window-enlarged.png");
         mainWindow.resize(opened);
-        step = Step::About;
-        QTimer::singleShot(0, mainWindow.form().MenuCommand(dz::res::main_menu::kVersion),
+        step = Step::Statistics;
+        QTimer::singleShot(0, mainWindow.form().MenuCommand(dz::res::main_menu::kStatistics),
                            &QAction::trigger);
         return;
       }
+      case Step::Statistics:
+        if (auto* statistics = qobject_cast<dz::CRecordStatsDlg*>(modal)) {
+          ok &= Save(*statistics, dir, "record-statistics.png");
+          statistics->accept();
+          step = Step::About;
+          QTimer::singleShot(0, mainWindow.form().MenuCommand(dz::res::main_menu::kVersion),
+                             &QAction::trigger);
+        }
+        return;
       case Step::About:
         if (auto* about = qobject_cast<dz::CAboutDlg*>(modal)) {
           ok &= Save(*about, dir, "version-box.png");
@@ -138,8 +156,8 @@ int main(int argc, char** argv) {
         return;
       case Step::Kavo:
         if (modal != &mainWindow) return;
-        // A measurement every 60 ms rather than two a second: the list fills quickly.
-        terminal->SetLive({.enabled = true, .intervalMs = 60});
+        // A measurement every 30 ms rather than two a second: the list and the chart fill quickly.
+        terminal->SetLive({.enabled = true, .intervalMs = 30});
         step = Step::LiveRows;
         QTimer::singleShot(0, mainWindow.form().ControlAs<QPushButton>(dz::res::main_window::kKavo),
                            &QPushButton::click);
@@ -169,7 +187,19 @@ int main(int argc, char** argv) {
           if (kavo->listModel().rows().size() < 40) return;
           kavo->listModel().ShowPendingRows();
           ok &= Save(*kavo, dir, "live-monitor-enlarged.png");
-          kavo->form().ControlAs<QPushButton>(lm::kStop)->click();
+          kavo->form().ControlAs<QPushButton>(lm::kChart)->click();
+          step = Step::LiveChart;
+        }
+        return;
+      case Step::LiveChart:
+        if (auto* kavo = qobject_cast<dz::CKavoDlg*>(modal)) {
+          // The chart beside the monitor once the run has filled its view a while.
+          dz::CLiveChartDlg* chart = kavo->liveChart();
+          if (chart == nullptr || !chart->isVisible() || kavo->listModel().rows().size() < 240) return;
+          chart->Refresh();
+          QApplication::processEvents();
+          ok &= Save(*chart, dir, "live-chart.png");
+          kavo->form().ControlAs<QPushButton>(dz::res::live_monitor::kStop)->click();
           kavo->accept();
           step = Step::History;
           QTimer::singleShot(0, mainWindow.form().MenuCommand(dz::res::main_menu::kHistory), &QAction::trigger);
@@ -194,7 +224,7 @@ int main(int argc, char** argv) {
     }
   });
   user.start();
-  QTimer::singleShot(20000, [&] {
+  QTimer::singleShot(60000, [&] {
     std::fprintf(stderr, "dazozeda_screenshot: timed out\n");
     ok = false;
     QApplication::exit(1);

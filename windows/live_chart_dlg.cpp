@@ -1,0 +1,256 @@
+#include "windows/live_chart_dlg.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "res/dialog_140_live_chart.h"
+#include "stats/histogram.h"
+#include "stats/plot_points.h"
+#include "stats/stats_table.h"
+#include "ui/grade_colors.h"
+#include "ui/window_memory.h"
+
+namespace dz {
+
+namespace lc = res::live_chart;
+
+namespace {
+
+constexpr std::array<const char*, kGradeCount> kGradeNames{"none", "good", "high", "low"};
+const QString kUndefined = QString::fromUtf8("—");
+
+QString UnitOf(GradingBasis basis) {
+  return basis == GradingBasis::Tension ? QStringLiteral("N") : QStringLiteral("Hz");
+}
+
+QString Figure(std::optional<double> value, const QString& unit) {
+  if (!value || !std::isfinite(*value)) return kUndefined;
+  std::string text;
+  AppendFixed3(text, *value);
+  return QString::fromLatin1(text.c_str()) + QLatin1Char(' ') + unit;
+}
+
+}  // namespace
+
+CLiveChartDlg::CLiveChartDlg(const ui::WindowContext& context, const LiveTrend& trend,
+                             std::function<GradingBasis()> basis, QWidget* parent)
+    : QDialog(parent),
+      form_(ui::BuildDialog(*this, res::kLiveChartTemplate)),
+      trend_(trend),
+      basis_(std::move(basis)) {
+  ui::Prompts& prompts = context.prompts;
+  trendPanel_ = new ui::ChartPanel(*form_.ControlAs<QFrame>(lc::kTrend), prompts, ui::NewChart(font()));
+  overviewPanel_ = new ui::ChartPanel(*form_.ControlAs<QFrame>(lc::kOverview), prompts, ui::NewChart(font()));
+  trendPlot_ = MakePlot(*trendPanel_, 6);
+  overviewPlot_ = MakePlot(*overviewPanel_, 4);
+  trendPlot_.x->setTitleText(QStringLiteral("No."));
+  // The overview is short: its grid without the value labels.
+  overviewPlot_.y->setTickCount(3);
+  overviewPlot_.y->setLabelsVisible(false);
+
+  // Each share in its grade's colour, as a legend of the points.
+  const std::pair<int, Grade> shares[] = {
+      {lc::kGoodShare, Grade::Good}, {lc::kHighShare, Grade::High}, {lc::kLowShare, Grade::Low}};
+  for (const auto& [id, grade] : shares) {
+    QLabel* label = form_.ControlAs<QLabel>(id);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText,
+                     ui::ReadableOn(ui::GradeHue(grade), palette.color(QPalette::Window)));
+    label->setPalette(palette);
+  }
+
+  // The template's anchors place the controls in a larger window.
+  ui::RememberSizeAndPlace(context.settings, *this);
+
+  connect(form_.ControlAs<QPushButton>(lc::kClose), &QPushButton::clicked, this, &QDialog::accept);
+  frameTimer_.setSingleShot(true);
+  frameTimer_.setInterval(kFrameMs);
+  connect(&frameTimer_, &QTimer::timeout, this, &CLiveChartDlg::OnFrame);
+  Refresh();
+}
+
+CLiveChartDlg::Plot CLiveChartDlg::MakePlot(ui::ChartPanel& panel, int markerSize) {
+  QChart* chart = panel.chart();
+  Plot plot;
+  plot.x = ui::NewValueAxis({}, font());
+  plot.x->setLabelFormat(QStringLiteral("%i"));
+  plot.x->setTickType(QValueAxis::TicksDynamic);
+  plot.x->setTickAnchor(0);
+  plot.y = ui::NewValueAxis({}, font());
+  plot.y->setLabelFormat(QStringLiteral("%.1f"));
+  chart->addAxis(plot.x, Qt::AlignBottom);
+  chart->addAxis(plot.y, Qt::AlignLeft);
+
+  auto add = [&](QXYSeries* series, const char* name) {
+    series->setObjectName(QString::fromLatin1(name));
+    chart->addSeries(series);
+    series->attachAxis(plot.x);
+    series->attachAxis(plot.y);
+  };
+
+  // Back to front: the band, the values' line, the limits, the points.
+  auto* bandTop = new QLineSeries;
+  auto* bandBottom = new QLineSeries;
+  plot.band = new QAreaSeries(bandTop, bandBottom);
+  bandTop->setParent(plot.band);
+  bandBottom->setParent(plot.band);
+  plot.band->setObjectName(QStringLiteral("band"));
+  plot.band->setPen(Qt::NoPen);
+  QColor band = ui::GradeHue(Grade::Good);
+  band.setAlpha(36);
+  plot.band->setBrush(band);
+  chart->addSeries(plot.band);
+  plot.band->attachAxis(plot.x);
+  plot.band->attachAxis(plot.y);
+
+  plot.values = new QLineSeries;
+  plot.values->setPen(QPen(QColor(160, 160, 160), 1));
+  add(plot.values, "values");
+
+  plot.upper = new QLineSeries;
+  plot.upper->setPen(QPen(ui::ChartGradeColor(Grade::High), 1.5, Qt::DashLine));
+  add(plot.upper, "upper-limit");
+  plot.lower = new QLineSeries;
+  plot.lower->setPen(QPen(ui::ChartGradeColor(Grade::Low), 1.5, Qt::DashLine));
+  add(plot.lower, "lower-limit");
+
+  for (std::size_t g = 0; g < kGradeCount; ++g) {
+    QScatterSeries* points = ui::NewMarkerSeries(ui::ChartGradeColor(static_cast<Grade>(g)), markerSize);
+    add(points, kGradeNames[g]);
+    plot.points[g] = points;
+  }
+  return plot;
+}
+
+void CLiveChartDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  shownVersion_ = ~std::uint64_t{0};
+  frameTimer_.start(kFrameMs);
+}
+
+void CLiveChartDlg::hideEvent(QHideEvent* event) {
+  frameTimer_.stop();
+  QDialog::hideEvent(event);
+}
+
+void CLiveChartDlg::OnFrame() {
+  QElapsedTimer timer;
+  timer.start();
+  Refresh();
+  // The last paints of both charts count as well as this update.
+  const qint64 cost = timer.nsecsElapsed() + (trendPanel_->lastPaintTime() + overviewPanel_->lastPaintTime()).count();
+  const qint64 wait = cost * kPaceDivisor / 1'000'000;
+  frameTimer_.start(static_cast<int>(std::clamp<qint64>(wait, kFrameMs, kSlowestFrameMs)));
+}
+
+void CLiveChartDlg::Refresh() {
+  const GradingBasis basis = basis_();
+  const int width = static_cast<int>(trendPanel_->chart()->plotArea().width());
+  if (trend_.version() == shownVersion_ && basis == shownBasis_ && width == shownWidth_) return;
+  shownVersion_ = trend_.version();
+  shownBasis_ = basis;
+  shownWidth_ = width;
+  ++framesDrawn_;
+
+  const std::uint64_t count = trend_.count();
+  const QString title = basis == GradingBasis::Tension ? QStringLiteral("Tension(N)") : QStringLiteral("Freq(Hz)");
+  trendPlot_.y->setTitleText(title);
+
+  // The newest packets, the last one at the right once the view is full.
+  const double recent = static_cast<double>(LiveTrend::kRecentPackets);
+  const double first = count > LiveTrend::kRecentPackets ? static_cast<double>(count) - recent + 1 : 1.0;
+  const double last = first + recent - 1;
+  const std::size_t columns = static_cast<std::size_t>(std::max(width, 1));
+  Draw(trendPlot_, DecimateMinMax(trend_.Recent(basis), first, last, columns), first, last, RoundStep(recent / 6));
+
+  // The whole run, one envelope column per pixel column at most.
+  const RunEnvelope& envelope = trend_.Of(basis).envelope;
+  const int overviewWidth = static_cast<int>(overviewPanel_->chart()->plotArea().width());
+  const double end = std::max<double>(static_cast<double>(count), 2.0);
+  Draw(overviewPlot_, envelope.Columns(static_cast<std::size_t>(std::max(overviewWidth, 1))), 1.0, end,
+       RoundStep(end / 5));
+
+  ShowFigures(basis);
+}
+
+void CLiveChartDlg::Draw(Plot& plot, const std::vector<PlotPoint>& points, double xMin, double xMax,
+                         double xTick) {
+  QList<QPointF> line;
+  line.reserve(static_cast<qsizetype>(points.size()));
+  std::array<QList<QPointF>, kGradeCount> byGrade;
+  double low = INFINITY;
+  double high = -INFINITY;
+  for (const PlotPoint& p : points) {
+    line.append({p.x, p.y});
+    byGrade[static_cast<std::size_t>(p.grade)].append({p.x, p.y});
+    low = std::min(low, p.y);
+    high = std::max(high, p.y);
+  }
+  plot.values->replace(line);
+  for (std::size_t g = 0; g < kGradeCount; ++g) plot.points[g]->replace(byGrade[g]);
+
+  // The limits as START accepted them; both 0 is no limit. They apply to
+  // whichever quantity is graded.
+  const LiveLimits limits = trend_.limits();
+  const bool anyLimit = limits.upper != 0 || limits.lower != 0;
+  const double upper = limits.upper / 10.0;
+  const double lower = limits.lower / 10.0;
+  plot.upper->setVisible(anyLimit);
+  plot.lower->setVisible(anyLimit);
+  plot.band->setVisible(anyLimit && lower <= upper);
+  if (anyLimit) {
+    plot.upper->replace({{xMin, upper}, {xMax, upper}});
+    plot.lower->replace({{xMin, lower}, {xMax, lower}});
+    plot.band->upperSeries()->replace({{xMin, upper}, {xMax, upper}});
+    plot.band->lowerSeries()->replace({{xMin, lower}, {xMax, lower}});
+    low = std::min({low, lower, upper});
+    high = std::max({high, lower, upper});
+  }
+  if (!(low <= high)) {
+    low = 0;
+    high = 1;
+  }
+  const double margin = high > low ? (high - low) * 0.05 : std::max(0.5, std::abs(high) * 0.05);
+  // The tick interval first: a range of a million with the ticks of a
+  // range of ten would make a hundred thousand labels.
+  plot.x->setTickInterval(std::max(xTick, (xMax - xMin) / 20));
+  plot.x->setRange(xMin, xMax);
+  plot.y->setRange(low - margin, high + margin);
+  plot.y->applyNiceNumbers();
+}
+
+void CLiveChartDlg::ShowFigures(GradingBasis basis) {
+  const RunningStats& figures = trend_.Of(basis).figures;
+  const QString unit = UnitOf(basis);
+  const bool any = figures.count() > 0;
+  const std::uint64_t count = trend_.count();
+  auto set = [this](int id, const char* name, const QString& value) {
+    form_.ControlAs<QLabel>(id)->setText(QString::fromUtf8(name) + QLatin1Char(' ') + value);
+  };
+  auto tenths = [&](double value) { return QString::number(value, 'f', 1) + QLatin1Char(' ') + unit; };
+  auto share = [&](Grade grade) {
+    if (count == 0) return kUndefined;
+    return QString::number(100.0 * static_cast<double>(trend_.CountOf(grade)) / static_cast<double>(count), 'f', 1) +
+           QStringLiteral(" %");
+  };
+  set(lc::kCount, "件数", QString::number(count));
+  set(lc::kMean, "平均", any ? Figure(figures.mean(), unit) : kUndefined);
+  set(lc::kSd, "標準偏差", Figure(figures.SampleSd(), unit));
+  set(lc::kMin, "最小", any ? tenths(figures.min()) : kUndefined);
+  set(lc::kMax, "最大", any ? tenths(figures.max()) : kUndefined);
+  set(lc::kGoodShare, "GOOD", share(Grade::Good));
+  set(lc::kHighShare, "HIGH", share(Grade::High));
+  set(lc::kLowShare, "LOW", share(Grade::Low));
+}
+
+}  // namespace dz
