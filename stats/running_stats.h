@@ -1,5 +1,5 @@
 // Running figures of a series of measured values, fed one value at a time,
-// and the process capability they give against two specification limits.
+// and the process capability they give against two tolerance limits (the record's Lower and Upper).
 //
 // The mean and the spread are kept with Welford's update, so that a long
 // series of large, close values (months of records near 9999.9) loses no
@@ -32,7 +32,7 @@ class RunningStats {
   double max_ = 0.0;
 };
 
-// A lower and an upper specification limit; either may be unset.
+// A lower and an upper tolerance limit; either may be unset.
 struct SpecLimits {
   std::optional<double> lower;
   std::optional<double> upper;

@@ -41,7 +41,7 @@ inline ArchiveLocation NewLocation(Engine engine, const TempFolder& folder, std:
 // Two digits as the terminal's BCD byte.
 inline std::uint8_t Bcd(int value) { return static_cast<std::uint8_t>((value / 10) << 4 | (value % 10)); }
 
-struct RecordSpec {
+struct RecordValues {
   int number = 1;
   std::array<int, 6> date{24, 3, 15, 10, 30, 45};  // yy, mm, dd, hh, mi, ss
   int unit = 7;
@@ -53,22 +53,22 @@ struct RecordSpec {
   std::uint8_t judgement = 0x11;  // by tension, GOOD
 };
 
-inline StoredRecord MakeRecord(const RecordSpec& spec) {
+inline StoredRecord MakeRecord(const RecordValues& values) {
   StoredRecord record{};
-  record[0] = static_cast<std::uint8_t>(spec.number >> 8);
-  record[1] = static_cast<std::uint8_t>(spec.number);
-  record[2] = static_cast<std::uint8_t>(spec.selection);
-  record[3] = static_cast<std::uint8_t>(spec.unit);
-  for (std::size_t i = 0; i < 6; ++i) record[12 + i] = Bcd(spec.date[i]);
+  record[0] = static_cast<std::uint8_t>(values.number >> 8);
+  record[1] = static_cast<std::uint8_t>(values.number);
+  record[2] = static_cast<std::uint8_t>(values.selection);
+  record[3] = static_cast<std::uint8_t>(values.unit);
+  for (std::size_t i = 0; i < 6; ++i) record[12 + i] = Bcd(values.date[i]);
   const auto put = [&record](std::size_t at, const char* text) {
     const auto nibbles = EncodeNibbleText(text);
     std::copy(nibbles.begin(), nibbles.end(), record.begin() + static_cast<std::ptrdiff_t>(at));
   };
-  put(18, spec.tension);
-  put(21, spec.frequency);
-  put(24, spec.lower);
-  put(27, spec.upper);
-  record[30] = spec.judgement;
+  put(18, values.tension);
+  put(21, values.frequency);
+  put(24, values.lower);
+  put(27, values.upper);
+  record[30] = values.judgement;
   return record;
 }
 
