@@ -126,7 +126,9 @@ TEST(Scenario, RefusesFilesThatAreNoBoundedRegularFile) {
   const Case cases[] = {
       {".", "scenario: records_file: " + (folder / ".").string() + " is not a file"},
       {"sub", "scenario: records_file: " + (folder / "sub").string() + " is not a file"},
+#ifndef _WIN32
       {"/dev/zero", "scenario: records_file: /dev/zero is not a file"},
+#endif
       {"huge.bin", "scenario: records_file: holds too many records"},
       {"full.bin", ""},
   };
@@ -141,7 +143,9 @@ TEST(Scenario, RefusesFilesThatAreNoBoundedRegularFile) {
 
   // The scenario file itself.
   EXPECT_EQ(LoadScenario(folder).error, "scenario: " + folder.string() + " is not a file");
+#ifndef _WIN32
   EXPECT_EQ(LoadScenario("/dev/zero").error, "scenario: /dev/zero is not a file");
+#endif
   EXPECT_EQ(LoadScenario(folder / "missing.json").error,
             "scenario: cannot read " + (folder / "missing.json").string());
   std::ofstream(folder / "big.json", std::ios::binary).close();
