@@ -66,6 +66,21 @@ std::string PercentDecoded(std::string_view text) {
   return decoded;
 }
 
+// name=value&... with a non-empty "password" among the names.
+bool QueryNamesPassword(std::string_view query) {
+  for (;;) {
+    const std::size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    const std::size_t equals = pair.find('=');
+    if (equals != std::string_view::npos && equals + 1 < pair.size() &&
+        PercentDecoded(pair.substr(0, equals)) == "password") {
+      return true;
+    }
+    if (amp == std::string_view::npos) return false;
+    query.remove_prefix(amp + 1);
+  }
+}
+
 // postgresql://[user[:password]@][host][/dbname][?name=value&...]
 bool UriNamesPassword(std::string_view uri) {
   const std::size_t start = uri.find("://") + 3;
@@ -81,19 +96,12 @@ bool UriNamesPassword(std::string_view uri) {
     const std::size_t colon = user.find(':');
     if (colon != std::string_view::npos && colon + 1 < user.size()) return true;
   }
-  if (queryAt == std::string_view::npos) return false;
-  std::string_view query = uri.substr(queryAt + 1);
-  for (;;) {
-    const std::size_t amp = query.find('&');
-    const std::string_view pair = query.substr(0, amp);
-    const std::size_t equals = pair.find('=');
-    if (equals != std::string_view::npos && equals + 1 < pair.size() &&
-        PercentDecoded(pair.substr(0, equals)) == "password") {
-      return true;
-    }
-    if (amp == std::string_view::npos) return false;
-    query.remove_prefix(amp + 1);
+  // libpq's query starts at the first '?' after the credentials, which
+  // may themselves hold a '?': every '?' is taken as a query's start.
+  for (std::size_t mark = queryAt; mark != std::string_view::npos; mark = uri.find('?', mark + 1)) {
+    if (QueryNamesPassword(uri.substr(mark + 1))) return true;
   }
+  return false;
 }
 
 // keyword = value words, a value perhaps in single quotes.

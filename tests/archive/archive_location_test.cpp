@@ -111,6 +111,9 @@ TEST(ArchiveLocation, AConnectionWithAPasswordIsRefusedBeforeAnyConnection) {
       {"host=line-server application_name=password", false},
       // libpq reads credentials up to the first '/', past a '?'.
       {"postgresql://op?x:secret@line-server/plant", true},
+      // ... and its query after them, where a '?' before the '@' starts none.
+      {"postgresql://?@?password=x", true},
+      {"postgresql://op?@line-server/plant?password=x", true},
       // ... and a keyword right after a quoted value.
       {"sslmode='' password=secret", true},
       {"sslmode=''password=secret", true},
