@@ -6,22 +6,47 @@
 //   auto& server = test::PostgresTestServer::Shared();
 //   if (!server.running()) GTEST_FAIL() << server.error();
 //   ArchiveLocation location = ArchiveLocation::Postgres(server.NewArchiveUri());
+//
+// Under wine (the Windows build's tests) there is no such server: the
+// server is Debian's, started through POSIX pipes and processes, so the
+// PostgreSQL cases run on Linux only and Shared() says so.
 #pragma once
 
-#include <fcntl.h>
 #include <libpq-fe.h>
+
+#include <atomic>
+#include <string>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <string>
 #include <vector>
 
 extern char** environ;
+#endif
 
 namespace dz::test {
+
+#ifdef _WIN32
+class PostgresTestServer {
+ public:
+  static PostgresTestServer& Shared(bool = false) {
+    static PostgresTestServer server;
+    return server;
+  }
+  bool running() const { return false; }
+  const std::string& error() const { return error_; }
+  std::string NewArchiveUri() { return {}; }
+  bool Execute(const std::string&, const std::string& = {}) { return false; }
+
+ private:
+  std::string error_ = "the PostgreSQL test server runs on Linux only";
+};
+#else
 
 class PostgresTestServer {
  public:
@@ -133,5 +158,6 @@ class PostgresTestServer {
   std::string error_;
   std::atomic<int> schemas_{0};
 };
+#endif
 
 }  // namespace dz::test
