@@ -154,3 +154,16 @@ function(dz_windows_package)
   set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
   include(CPack)
 endfunction()
+
+# dz_windows_version_resource(<target> <file name> <description>): the
+# version resource (app/version_resource.rc.in) linked into a program.
+file(STRINGS ${PROJECT_SOURCE_DIR}/res/copyright.h dz_copyright_line
+     REGEX "kCopyrightLine = \"[^\"]*\"")
+string(REGEX REPLACE ".*kCopyrightLine = \"([^\"]*)\".*" "\\1" DZ_COPYRIGHT_LINE "${dz_copyright_line}")
+function(dz_windows_version_resource target file_name description)
+  set(DZ_RC_FILE_NAME ${file_name})
+  set(DZ_RC_DESCRIPTION ${description})
+  configure_file(${PROJECT_SOURCE_DIR}/app/version_resource.rc.in
+                 ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+endfunction()

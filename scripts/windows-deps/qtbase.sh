@@ -6,8 +6,11 @@
 # libwinpthread-1), which the program then uses too and ships beside itself.
 #
 # Debian's "+dfsg" tarball has no src/3rdparty/wintab, hence no tablet
-# events; without Direct2D the windows plugin needs directwrite3 off too;
-# the offscreen plugin draws text with the bundled FreeType.
+# events. Without Direct2D, QtGui has no DirectWrite font engine, which
+# QtPrintSupport then fails to link against: DirectWrite is off as a whole
+# and the windows plugin draws text with GDI. The offscreen plugin (tests)
+# draws it with the bundled FreeType. No image format plugins: PNG, which
+# the charts save, is built into QtGui.
 build() {
   local src
   src="$(fetch_source qt6-base 6.4.2)"
@@ -17,7 +20,8 @@ build() {
     -xplatform win32-g++ -qt-host-path /usr \
     -nomake examples -nomake tests \
     -no-opengl -no-dbus -no-feature-vulkan \
-    -no-feature-tabletevent -no-feature-direct2d -no-feature-directwrite3 \
+    -no-feature-tabletevent -no-feature-direct2d -no-feature-directwrite \
+    -no-feature-gif -no-feature-ico -no-feature-jpeg \
     -qt-freetype -qt-harfbuzz -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -no-icu \
     -no-feature-sql -no-feature-network -no-feature-xml -no-feature-concurrent \
     -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$DZ_TOOLCHAIN" \

@@ -2,8 +2,8 @@
 """Starts dazozeda.exe --virtual-terminal under wine with Qt's real windows
 platform plugin on a virtual X display (Xvfb), as a user would work with it:
 presses データ取得 with the keyboard, confirms the count message, saves the
-table with CSV出力 through the save dialog, and checks the 120 rows of the
-file. With --screenshot FILE it also keeps a picture of the main window
+table with CSV出力 through the save dialog, checks the 120 rows of the file,
+and opens the version box from the window's system menu. With --screenshot FILE it also keeps a picture of the main window
 after the download.
 
 Usage: main_window_under_wine.py WINE_RUN PREFIX PROGRAM [--screenshot FILE]
@@ -19,7 +19,8 @@ import sys
 import tempfile
 import time
 
-CAPTION = "Nerio アプリケーション"
+CAPTION = "Nerio アプリケーション"  # the main window's caption
+MESSAGE_CAPTION = "Dazozeda"  # the message boxes' caption
 TIMEOUT_S = 90
 
 
@@ -95,11 +96,9 @@ def main() -> int:
 
             # データ取得: the progress window, then the count message.
             key(env, "space")
-            before = set(visible_windows(env))
             message = wait_for(
-                lambda: next((w for w, n in visible_windows(env).items()
-                              if w != main_window and w not in before and n == CAPTION), None)
-                or _message_box(env, main_window), "the count message", program)
+                lambda: next((w for w, n in visible_windows(env).items() if n == MESSAGE_CAPTION), None),
+                "the count message", program)
             time.sleep(0.5)
             key(env, "Return")
             wait_for(lambda: message not in visible_windows(env), "the count message to close", program)
@@ -114,7 +113,7 @@ def main() -> int:
             key(env, "Tab", "space")
             dialog = wait_for(
                 lambda: next((w for w, n in visible_windows(env).items()
-                              if w != main_window and n != CAPTION and n), None),
+                              if n and n not in (CAPTION, MESSAGE_CAPTION)), None),
                 "the save dialog", program)
             time.sleep(1.0)
             target = pathlib.Path(scratch) / "records.csv"
@@ -133,7 +132,21 @@ def main() -> int:
             if not lines[0].startswith(b"RecNo."):
                 print(f"records.csv starts with {lines[0][:40]!r}")
                 return 1
-            print("the real main window under wine: 120 records downloaded, confirmed and saved as CSV")
+
+            # The system menu (Alt+Space) has the version item, whose
+            # mnemonic opens the version box.
+            run("xdotool", "windowactivate", "--sync", main_window, env=env, check=False)
+            time.sleep(0.5)
+            key(env, "alt+space")
+            time.sleep(1.0)
+            key(env, "a")
+            version_box = wait_for(
+                lambda: next((w for w, n in visible_windows(env).items() if n == "バージョン情報"), None),
+                "the version box from the system menu", program)
+            key(env, "Return")
+            wait_for(lambda: version_box not in visible_windows(env), "the version box to close", program)
+            print("the real main window under wine: 120 records downloaded, confirmed and saved as CSV; "
+                  "the system menu opens the version box")
             return 0
     finally:
         if program is not None and program.poll() is None:
@@ -142,12 +155,6 @@ def main() -> int:
         subprocess.run([wine_run, prefix, "--wait"], check=False)
         xvfb.kill()
         xvfb.wait(timeout=30)
-
-
-def _message_box(env, main_window):
-    """A window other than the main one that holds the focus (the message box)."""
-    focused = run("xdotool", "getwindowfocus", env=env, check=False).stdout.strip()
-    return None if not focused or focused == main_window else None
 
 
 if __name__ == "__main__":
