@@ -87,6 +87,10 @@ function(dz_windows_runtime)
       list(APPEND dlls $<TARGET_FILE:${target}>)
       list(APPEND installed_dlls $<TARGET_FILE:${target}>)
     endforeach()
+    if(DZ_BUILD_TESTS)
+      find_package(Qt6 REQUIRED COMPONENTS Test)
+      list(APPEND dlls $<TARGET_FILE:Qt6::Test>)  # the window tests' only
+    endif()
     # The platform plugins: windows for the program, offscreen and minimal
     # for the tests only; the style that gives Windows' own look.
     list(APPEND commands

@@ -10,6 +10,8 @@ Usage: main_window_under_wine.py WINE_RUN PREFIX PROGRAM [--screenshot FILE]
 
 Keys go to the focused window with xdotool (XTEST): the download button is
 the window's first tab stop, so it has the focus when the window opens.
+Without a window manager wine draws no frames: the pictures show the client
+areas.
 """
 import os
 import pathlib
@@ -20,7 +22,6 @@ import tempfile
 import time
 
 CAPTION = "Nerio アプリケーション"  # the main window's caption
-MESSAGE_CAPTION = "Dazozeda"  # the message boxes' caption
 TIMEOUT_S = 90
 
 
@@ -53,8 +54,8 @@ def visible_windows(env):
     return windows
 
 
-def wait_for(predicate, what, program):
-    deadline = time.monotonic() + TIMEOUT_S
+def wait_for(predicate, what, program, timeout_s=TIMEOUT_S):
+    deadline = time.monotonic() + timeout_s
     while time.monotonic() < deadline:
         value = predicate()
         if value:
@@ -70,7 +71,7 @@ def key(env, *keys):
 
 
 def main() -> int:
-    wine_run, prefix, program_path = sys.argv[1:4]
+    wine_run, prefix, program_path = (str(pathlib.Path(a).resolve()) for a in sys.argv[1:4])
     screenshot = None
     if len(sys.argv) == 6 and sys.argv[4] == "--screenshot":
         screenshot = pathlib.Path(sys.argv[5]).resolve()
@@ -96,32 +97,42 @@ def main() -> int:
 
             # データ取得: the progress window, then the count message.
             key(env, "space")
+            # The progress window has no caption; the count message has one.
             message = wait_for(
-                lambda: next((w for w, n in visible_windows(env).items() if n == MESSAGE_CAPTION), None),
+                lambda: next((w for w, n in visible_windows(env).items() if w != main_window and n), None),
                 "the count message", program)
             time.sleep(0.5)
             key(env, "Return")
             wait_for(lambda: message not in visible_windows(env), "the count message to close", program)
-            time.sleep(1.0)
+            time.sleep(3.0)  # the table drawn where the message was
             if screenshot:
                 screenshot.parent.mkdir(parents=True, exist_ok=True)
                 run("import", "-window", main_window, str(screenshot), env=env)
 
-            # CSV出力 (the next tab stop after データ取得): the save dialog,
-            # the file name typed, saved.
+            # CSV出力, the tab stop before データ取得 (the table keeps Tab for
+            # its cells): the save dialog (wine's own, whose window xdotool
+            # does not list), the file name typed, saved.
             run("xdotool", "windowactivate", "--sync", main_window, env=env, check=False)
-            key(env, "Tab", "space")
-            dialog = wait_for(
-                lambda: next((w for w, n in visible_windows(env).items()
-                              if n and n not in (CAPTION, MESSAGE_CAPTION)), None),
-                "the save dialog", program)
-            time.sleep(1.0)
+            key(env, "shift+Tab", "space")
             target = pathlib.Path(scratch) / "records.csv"
             windows_path = "Z:" + str(target).replace("/", "\\")
-            run("xdotool", "type", "--delay", "30", windows_path, env=env)
-            key(env, "Return")
-            wait_for(lambda: target.exists() and dialog not in visible_windows(env), "the CSV file", program)
-            time.sleep(0.5)
+            # The dialog gives no sign xdotool can read that it is ready:
+            # the name is typed once it has had time to open, and again
+            # (over the first, selected) should the first not have reached it.
+            for attempt in range(3):
+                time.sleep(8.0)
+                if attempt:
+                    key(env, "ctrl+a")
+                run("xdotool", "type", "--delay", "30", windows_path, env=env)
+                key(env, "Return")
+                try:
+                    wait_for(lambda: target.exists() and target.stat().st_size > 0, "the CSV file", program,
+                             timeout_s=20)
+                    break
+                except RuntimeError:
+                    if attempt == 2:
+                        raise
+            time.sleep(1.0)
             data = target.read_bytes()
             lines = data.split(b"\r\n")
             if lines and lines[-1] == b"":
