@@ -13,8 +13,9 @@
 //   it, in turns in one run, and the resident memory per row with it open.
 #include <benchmark/benchmark.h>
 
+#include <qcustomplot.h>
+
 #include <QApplication>
-#include <QChartView>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
@@ -307,8 +308,8 @@ BENCHMARK(BM_LiveFloodWithChartBesideWithout)
     ->ReportAggregatesOnly(true);
 
 // One frame of the live chart late in a long run: 500 new packets (a frame's
-// worth of a flood), the series made again from the trend, and both
-// charts painted. CPU time per frame is what the window thread gives up.
+// worth of a flood), the graphs given their data again from the trend, and
+// both charts replotted and painted. CPU time per frame is what the window thread gives up.
 void BM_LiveChartFrame(benchmark::State& state) {
   const LivePacket packets[] = {LivePacket(Packet("12.3456.78")), LivePacket(Packet(" 9.99 1.5 ")),
                                 LivePacket(Packet("15.1 abcde"))};
@@ -325,8 +326,8 @@ void BM_LiveChartFrame(benchmark::State& state) {
     state.ResumeTiming();
     const int part = static_cast<int>(state.range(0));
     if (part & 1) chart->Refresh();
-    if (part & 2) chart->trendPanel()->view()->viewport()->repaint();
-    if (part & 4) chart->overviewPanel()->view()->viewport()->repaint();
+    if (part & 2) chart->trendPanel()->plot()->replot(QCustomPlot::rpImmediateRefresh);
+    if (part & 4) chart->overviewPanel()->plot()->replot(QCustomPlot::rpImmediateRefresh);
   }
   window.Click(lm::kStop);
 }

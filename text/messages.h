@@ -40,7 +40,7 @@ inline constexpr Message kCsvCannotCreate{"csvファイルが作成できませ�
 // A write or close that failed is reported, never passed over as success.
 inline constexpr Message kCsvWriteFailed{"csvファイルの書き込みに失敗しました", "", MessageIcon::None};
 
-// Saving a chart as a picture (PNG or SVG): the same question before an
+// Saving a chart as a picture (PNG or PDF): the same question before an
 // existing file is replaced, and the same two failures as the CSV export.
 inline constexpr std::string_view kImageSaveCaption = "画像保存";
 inline constexpr Message kImageCannotCreate{"画像ファイルが作成できません", "画像保存", MessageIcon::None};

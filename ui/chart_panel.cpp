@@ -1,21 +1,23 @@
 #include "ui/chart_panel.h"
 
+#include <qcustomplot.h>
+
 #include <QAction>
 #include <QBuffer>
-#include <QChart>
-#include <QChartView>
 #include <QElapsedTimer>
 #include <QFrame>
-#include <QImage>
-#include <QLegend>
 #include <QMenu>
+#include <QPageSize>
 #include <QPainter>
-#include <QScatterSeries>
-#include <QSvgGenerator>
+#include <QPdfWriter>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
+#include "stats/histogram.h"
 #include "table/file_paths.h"
 #include "table/replacing_file.h"
 #include "text/messages.h"
@@ -24,17 +26,21 @@
 namespace dz::ui {
 namespace {
 
-// A chart view that knows how long its last paint took.
-class TimedChartView final : public QChartView {
+// A plot that knows how long its last paint took. Its replot draws the
+// layers into buffers (QCustomPlot times that itself); its paint copies
+// the buffers to the window.
+class TimedPlot final : public QCustomPlot {
  public:
-  TimedChartView(QChart* chart, QWidget* parent) : QChartView(chart, parent) {}
-  std::chrono::nanoseconds lastPaintTime() const { return lastPaint_; }
+  explicit TimedPlot(QWidget* parent) : QCustomPlot(parent) {}
+  std::chrono::nanoseconds lastPaintTime() const {
+    return lastPaint_ + std::chrono::nanoseconds(static_cast<std::int64_t>(replotTime(false) * 1e6));
+  }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
     QElapsedTimer timer;
     timer.start();
-    QChartView::paintEvent(event);
+    QCustomPlot::paintEvent(event);
     lastPaint_ = std::chrono::nanoseconds(timer.nsecsElapsed());
   }
 
@@ -50,7 +56,7 @@ struct FormatText {
 
 FormatText TextsOf(ImageFormat format) {
   return format == ImageFormat::Png ? FormatText{"PNG形式で保存...", "PNG(*.png)", "png"}
-                                    : FormatText{"SVG形式で保存...", "SVG(*.svg)", "svg"};
+                                    : FormatText{"PDF形式で保存...", "PDF(*.pdf)", "pdf"};
 }
 
 MessageBoxRequest OverwriteQuestion(const QString& path) {
@@ -59,22 +65,40 @@ MessageBoxRequest OverwriteQuestion(const QString& path) {
   return {text, FromUtf8(messages::kImageSaveCaption), MessageIcon::Warning, PromptButtons::YesNo};
 }
 
+// White, no legend, grey axes with light solid grid lines and short ticks
+// outside, everything in `font`; room above the data for the save button.
+void ApplyChartLook(QCustomPlot& plot, const QFont& font, int top) {
+  plot.setBackground(Qt::white);
+  plot.setFont(font);
+  plot.setPlottingHints(QCP::phCacheLabels | QCP::phFastPolylines);
+  plot.legend->setVisible(false);
+  // Nothing is drawn on the layer above the others: every layer goes into
+  // one buffer, one less to clear on each replot and to copy on each paint.
+  plot.layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
+  plot.axisRect()->setMinimumMargins(QMargins(4, top, 16, 4));
+  const QPen axisPen(QColor(120, 120, 120), 1);
+  const QPen gridPen(QColor(225, 225, 225), 1);
+  for (QCPAxis* axis : {plot.xAxis, plot.yAxis}) {
+    axis->setLabelFont(font);
+    axis->setTickLabelFont(font);
+    axis->setLabelColor(QColor(60, 60, 60));
+    axis->setTickLabelColor(QColor(60, 60, 60));
+    axis->setBasePen(axisPen);
+    axis->setTickPen(axisPen);
+    axis->setTickLength(0, 4);
+    axis->setSubTicks(false);
+    axis->grid()->setPen(gridPen);
+    axis->grid()->setZeroLinePen(gridPen);
+  }
+}
+
 }  // namespace
 
-ChartPanel::ChartPanel(QFrame& frame, Prompts& prompts, QChart* chart)
-    : QWidget(&frame), prompts_(prompts) {
+ChartPanel::ChartPanel(QFrame& frame, Prompts& prompts) : QWidget(&frame), prompts_(prompts) {
   setObjectName(QStringLiteral("chart-panel"));
   auto* frameLayout = new QVBoxLayout(&frame);
   frameLayout->setContentsMargins(frame.frameWidth(), frame.frameWidth(), frame.frameWidth(), frame.frameWidth());
   frameLayout->addWidget(this);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  view_ = new TimedChartView(chart, this);
-  view_->setObjectName(QStringLiteral("chart-view"));
-  view_->setRenderHint(QPainter::Antialiasing);
-  view_->setFrameShape(QFrame::NoFrame);
-  layout->addWidget(view_);
 
   saveButton_ = new QToolButton(this);
   saveButton_->setObjectName(QStringLiteral("save-chart"));
@@ -85,72 +109,41 @@ ChartPanel::ChartPanel(QFrame& frame, Prompts& prompts, QChart* chart)
   auto* menu = new QMenu(saveButton_);
   savePng_ = menu->addAction(QString::fromUtf8(TextsOf(ImageFormat::Png).action));
   savePng_->setObjectName(QStringLiteral("save-png"));
-  saveSvg_ = menu->addAction(QString::fromUtf8(TextsOf(ImageFormat::Svg).action));
-  saveSvg_->setObjectName(QStringLiteral("save-svg"));
+  savePdf_ = menu->addAction(QString::fromUtf8(TextsOf(ImageFormat::Pdf).action));
+  savePdf_->setObjectName(QStringLiteral("save-pdf"));
   saveButton_->setMenu(menu);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  plot_ = new TimedPlot(this);
+  plot_->setObjectName(QStringLiteral("chart-plot"));
+  // The data area starts below the save button, which sits in the corner.
+  ApplyChartLook(*plot_, frame.font(), saveButton_->sizeHint().height() + 2);
+  layout->addWidget(plot_);
+
   connect(savePng_, &QAction::triggered, this,
-          [this] { SaveChartImage(window(), prompts_, *view_, ImageFormat::Png); });
-  connect(saveSvg_, &QAction::triggered, this,
-          [this] { SaveChartImage(window(), prompts_, *view_, ImageFormat::Svg); });
+          [this] { SaveChartImage(window(), prompts_, *plot_, ImageFormat::Png); });
+  connect(savePdf_, &QAction::triggered, this,
+          [this] { SaveChartImage(window(), prompts_, *plot_, ImageFormat::Pdf); });
   saveButton_->raise();
 }
 
-QChart* ChartPanel::chart() const { return view_->chart(); }
-
 QAction* ChartPanel::saveAction(ImageFormat format) const {
-  return format == ImageFormat::Png ? savePng_ : saveSvg_;
+  return format == ImageFormat::Png ? savePng_ : savePdf_;
 }
 
+int ChartPanel::dataWidth() const { return plot_->axisRect()->width(); }
+
 std::chrono::nanoseconds ChartPanel::lastPaintTime() const {
-  return static_cast<const TimedChartView*>(view_)->lastPaintTime();
+  return static_cast<const TimedPlot*>(plot_)->lastPaintTime();
 }
 
 void ChartPanel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  // Over the chart's top right corner, outside its plot area.
+  // Over the chart's top right corner, outside its data area.
   const QSize size = saveButton_->sizeHint();
   saveButton_->setGeometry(width() - size.width() - 2, 2, size.width(), size.height());
   saveButton_->raise();
-}
-
-QChart* NewChart(const QFont& font) {
-  auto* chart = new QChart;
-  chart->setAnimationOptions(QChart::NoAnimation);
-  chart->legend()->hide();
-  chart->setBackgroundRoundness(0);
-  chart->setMargins(QMargins(2, 2, 2, 2));
-  chart->setFont(font);
-  chart->setTitleFont(font);
-  return chart;
-}
-
-QValueAxis* NewValueAxis(const QString& title, const QFont& font) {
-  auto* axis = new QValueAxis;
-  axis->setTitleText(title);
-  axis->setTitleFont(font);
-  axis->setLabelsFont(font);
-  return axis;
-}
-
-std::optional<QByteArray> RenderChartImage(QChartView& view, ImageFormat format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (format == ImageFormat::Png) {
-    if (!view.grab().toImage().save(&buffer, "PNG")) return std::nullopt;
-    return bytes;
-  }
-  QSvgGenerator svg;
-  svg.setOutputDevice(&buffer);
-  svg.setSize(view.viewport()->size());
-  svg.setResolution(96);  // CSS pixels: a browser shows it at the chart's size
-  svg.setViewBox(QRect(QPoint(0, 0), view.viewport()->size()));
-  svg.setTitle(view.chart() ? view.chart()->title() : QString());
-  QPainter painter;
-  if (!painter.begin(&svg)) return std::nullopt;
-  view.render(&painter, QRectF(), view.viewport()->rect());
-  if (!painter.end()) return std::nullopt;
-  return bytes;
 }
 
 QColor ChartGradeColor(Grade grade) {
@@ -158,8 +151,39 @@ QColor ChartGradeColor(Grade grade) {
   return hue.isValid() ? ReadableOn(hue, Qt::white, kGraphicContrast) : QColor(110, 110, 110);
 }
 
-QScatterSeries* NewMarkerSeries(const QColor& color, int diameter) {
-  QImage marker(diameter, diameter, QImage::Format_ARGB32_Premultiplied);
+QColor ChartBandColor() {
+  QColor band = GradeHue(Grade::Good);
+  band.setAlpha(36);
+  return band;
+}
+
+void SetUpValueAxis(QCPAxis& axis, const QString& title, int decimals) {
+  axis.setLabel(title);
+  axis.setNumberFormat(QStringLiteral("f"));
+  axis.setNumberPrecision(decimals);
+}
+
+void SetNiceRange(QCPAxis& axis, double low, double high) {
+  const double step = RoundStep((high - low) / 4);
+  axis.setRange(std::floor(low / step + 1e-9) * step, std::ceil(high / step - 1e-9) * step);
+}
+
+QCPGraph* AddLineGraph(QCustomPlot& plot, const char* name, const QPen& pen) {
+  QCPGraph* graph = plot.addGraph();
+  graph->setObjectName(QString::fromLatin1(name));
+  graph->setName(graph->objectName());
+  graph->setPen(pen);
+  graph->setAdaptiveSampling(true);
+  return graph;
+}
+
+QCPGraph* AddMarkerGraph(QCustomPlot& plot, const char* name, const QColor& color, int diameter) {
+  // The graph's pen keeps the colour (no line is drawn with it); each
+  // marker is one image stamped per point: thousands of points cost a copy
+  // of a few pixels each, not a round path each.
+  QCPGraph* graph = AddLineGraph(plot, name, QPen(color));
+  graph->setLineStyle(QCPGraph::lsNone);
+  QPixmap marker(diameter, diameter);
   marker.fill(Qt::transparent);
   QPainter painter(&marker);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -167,19 +191,65 @@ QScatterSeries* NewMarkerSeries(const QColor& color, int diameter) {
   painter.setBrush(color);
   painter.drawEllipse(QRectF(0, 0, diameter, diameter));
   painter.end();
-  auto* series = new QScatterSeries;
-  series->setColor(color);
-  series->setBorderColor(color);
-  series->setMarkerSize(diameter);
-  series->setLightMarker(marker);
-  return series;
+  graph->setScatterStyle(QCPScatterStyle(marker));
+  return graph;
 }
 
-ImageWriteStatus WriteChartImage(QChartView& view, const QString& path, ImageFormat format, FileCalls& calls) {
+QCPItemRect* AddBand(QCustomPlot& plot, const char* name) {
+  auto* band = new QCPItemRect(&plot);
+  band->setObjectName(QString::fromLatin1(name));
+  band->setPen(Qt::NoPen);
+  band->setBrush(ChartBandColor());
+  band->setSelectable(false);
+  return band;
+}
+
+std::optional<QByteArray> RenderChartImage(QCustomPlot& plot, ImageFormat format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  const QSize size = plot.size();
+  if (size.isEmpty()) return std::nullopt;
+  if (format == ImageFormat::Png) {
+    const QPixmap picture = plot.toPixmap(size.width(), size.height(), plot.devicePixelRatioF());
+    if (picture.isNull() || !picture.save(&buffer, "PNG")) return std::nullopt;
+    return bytes;
+  }
+  // One page the plot's size at the screen's resolution, drawn with the
+  // same pixel sizes (pens, fonts) as on the screen, as vector graphics.
+  const int dpi = std::max(1, plot.logicalDpiX());
+  QPdfWriter pdf(&buffer);
+  pdf.setResolution(dpi);
+  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+  if (!pdf.setPageSize(QPageSize(QSizeF(size) * 72.0 / dpi, QPageSize::Point, QString(), QPageSize::ExactMatch))) {
+    return std::nullopt;
+  }
+  // The markers as circles, not as the screen's stamped images.
+  std::vector<std::pair<QCPGraph*, QCPScatterStyle>> stamped;
+  for (int i = 0; i < plot.graphCount(); ++i) {
+    QCPGraph* graph = plot.graph(i);
+    const QCPScatterStyle style = graph->scatterStyle();
+    if (style.shape() != QCPScatterStyle::ssPixmap) continue;
+    stamped.emplace_back(graph, style);
+    graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, graph->pen().color(), style.pixmap().width()));
+  }
+  QCPPainter painter;
+  bool drawn = painter.begin(&pdf);
+  if (drawn) {
+    painter.setMode(QCPPainter::pmVectorized);
+    plot.toPainter(&painter, size.width(), size.height());
+    drawn = painter.end();
+  }
+  for (const auto& [graph, style] : stamped) graph->setScatterStyle(style);
+  if (!drawn) return std::nullopt;
+  return bytes;
+}
+
+ImageWriteStatus WriteChartImage(QCustomPlot& plot, const QString& path, ImageFormat format, FileCalls& calls) {
   // Made in memory first, then written as the CSV export writes: beside
   // the target, flushed, and renamed over it only when all of it is out.
   // (Qt's own QSaveFile commits a file cut short by a full disk.)
-  const std::optional<QByteArray> bytes = RenderChartImage(view, format);
+  const std::optional<QByteArray> bytes = RenderChartImage(plot, format);
   if (!bytes) return ImageWriteStatus::WriteFailed;
   ReplacingFile file(PathFromUtf8(path.toUtf8().toStdString()), calls);
   if (!file.Created()) return ImageWriteStatus::CannotCreate;
@@ -192,12 +262,12 @@ ImageWriteStatus WriteChartImage(QChartView& view, const QString& path, ImageFor
   return ImageWriteStatus::WriteFailed;
 }
 
-ImageWriteStatus WriteChartImage(QChartView& view, const QString& path, ImageFormat format) {
+ImageWriteStatus WriteChartImage(QCustomPlot& plot, const QString& path, ImageFormat format) {
   SystemFileCalls calls;
-  return WriteChartImage(view, path, format, calls);
+  return WriteChartImage(plot, path, format, calls);
 }
 
-void SaveChartImage(QWidget* owner, Prompts& prompts, QChartView& view, ImageFormat format) {
+void SaveChartImage(QWidget* owner, Prompts& prompts, QCustomPlot& plot, ImageFormat format) {
   const FormatText texts = TextsOf(format);
   const QString extension = QString::fromLatin1(texts.extension);
   SaveFileRequest request{QString::fromLatin1(texts.filter), extension, QStringLiteral("*.") + extension};
@@ -207,7 +277,7 @@ void SaveChartImage(QWidget* owner, Prompts& prompts, QChartView& view, ImageFor
       prompts.ShowMessage(owner, OverwriteQuestion(*chosen)) != PromptAnswer::Yes) {
     return;
   }
-  switch (WriteChartImage(view, *chosen, format)) {
+  switch (WriteChartImage(plot, *chosen, format)) {
     case ImageWriteStatus::Written: return;
     case ImageWriteStatus::CannotCreate:
       prompts.ShowMessage(owner, MessageBoxRequest::From(messages::kImageCannotCreate));

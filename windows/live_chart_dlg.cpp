@@ -1,14 +1,11 @@
 #include "windows/live_chart_dlg.h"
 
-#include <QAreaSeries>
-#include <QChart>
+#include <qcustomplot.h>
+
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPushButton>
-#include <QScatterSeries>
-#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -49,14 +46,14 @@ CLiveChartDlg::CLiveChartDlg(const ui::WindowContext& context, const LiveTrend& 
       trend_(trend),
       basis_(std::move(basis)) {
   ui::Prompts& prompts = context.prompts;
-  trendPanel_ = new ui::ChartPanel(*form_.ControlAs<QFrame>(lc::kTrend), prompts, ui::NewChart(font()));
-  overviewPanel_ = new ui::ChartPanel(*form_.ControlAs<QFrame>(lc::kOverview), prompts, ui::NewChart(font()));
+  trendPanel_ = new ui::ChartPanel(*form_.ControlAs<QFrame>(lc::kTrend), prompts);
+  overviewPanel_ = new ui::ChartPanel(*form_.ControlAs<QFrame>(lc::kOverview), prompts);
   trendPlot_ = MakePlot(*trendPanel_, 6);
   overviewPlot_ = MakePlot(*overviewPanel_, 4);
-  trendPlot_.x->setTitleText(QStringLiteral("No."));
+  trendPlot_.x->setLabel(QStringLiteral("No."));
   // The overview is short: its grid without the value labels.
-  overviewPlot_.y->setTickCount(3);
-  overviewPlot_.y->setLabelsVisible(false);
+  overviewPlot_.y->ticker()->setTickCount(3);
+  overviewPlot_.y->setTickLabels(false);
 
   // Each share in its grade's colour, as a legend of the points.
   const std::pair<int, Grade> shares[] = {
@@ -80,55 +77,32 @@ CLiveChartDlg::CLiveChartDlg(const ui::WindowContext& context, const LiveTrend& 
 }
 
 CLiveChartDlg::Plot CLiveChartDlg::MakePlot(ui::ChartPanel& panel, int markerSize) {
-  QChart* chart = panel.chart();
+  QCustomPlot& chart = *panel.plot();
   Plot plot;
-  plot.x = ui::NewValueAxis({}, font());
-  plot.x->setLabelFormat(QStringLiteral("%i"));
-  plot.x->setTickType(QValueAxis::TicksDynamic);
-  plot.x->setTickAnchor(0);
-  plot.y = ui::NewValueAxis({}, font());
-  plot.y->setLabelFormat(QStringLiteral("%.1f"));
-  chart->addAxis(plot.x, Qt::AlignBottom);
-  chart->addAxis(plot.y, Qt::AlignLeft);
-
-  auto add = [&](QXYSeries* series, const char* name) {
-    series->setObjectName(QString::fromLatin1(name));
-    chart->addSeries(series);
-    series->attachAxis(plot.x);
-    series->attachAxis(plot.y);
-  };
+  plot.panel = &panel;
+  plot.x = chart.xAxis;
+  plot.y = chart.yAxis;
+  ui::SetUpValueAxis(*plot.x, {}, 0);
+  ui::SetUpValueAxis(*plot.y, {}, 1);
+  // Round ticks from 0, their step set by each frame.
+  QSharedPointer<QCPAxisTickerFixed> ticks(new QCPAxisTickerFixed);
+  ticks->setScaleStrategy(QCPAxisTickerFixed::ssNone);
+  plot.xTicks = ticks.data();
+  plot.x->setTicker(ticks);
 
   // Back to front: the band, the values' line, the limits, the points.
-  auto* bandTop = new QLineSeries;
-  auto* bandBottom = new QLineSeries;
-  plot.band = new QAreaSeries(bandTop, bandBottom);
-  bandTop->setParent(plot.band);
-  bandBottom->setParent(plot.band);
-  plot.band->setObjectName(QStringLiteral("band"));
-  plot.band->setPen(Qt::NoPen);
-  QColor band = ui::GradeHue(Grade::Good);
-  band.setAlpha(36);
-  plot.band->setBrush(band);
-  chart->addSeries(plot.band);
-  plot.band->attachAxis(plot.x);
-  plot.band->attachAxis(plot.y);
-
-  plot.values = new QLineSeries;
-  plot.values->setPen(QPen(QColor(160, 160, 160), 1));
-  add(plot.values, "values");
-
-  plot.upper = new QLineSeries;
-  plot.upper->setPen(QPen(ui::ChartGradeColor(Grade::High), 1.5, Qt::DashLine));
-  add(plot.upper, "upper-limit");
-  plot.lower = new QLineSeries;
-  plot.lower->setPen(QPen(ui::ChartGradeColor(Grade::Low), 1.5, Qt::DashLine));
-  add(plot.lower, "lower-limit");
-
+  plot.band = ui::AddBand(chart, "band");
+  plot.values = ui::AddLineGraph(chart, "values", QPen(QColor(160, 160, 160), 1));
+  plot.upper = ui::AddLineGraph(chart, "upper-limit", QPen(ui::ChartGradeColor(Grade::High), 1.5, Qt::DashLine));
+  plot.lower = ui::AddLineGraph(chart, "lower-limit", QPen(ui::ChartGradeColor(Grade::Low), 1.5, Qt::DashLine));
   for (std::size_t g = 0; g < kGradeCount; ++g) {
-    QScatterSeries* points = ui::NewMarkerSeries(ui::ChartGradeColor(static_cast<Grade>(g)), markerSize);
-    add(points, kGradeNames[g]);
-    plot.points[g] = points;
+    plot.points[g] =
+        ui::AddMarkerGraph(chart, kGradeNames[g], ui::ChartGradeColor(static_cast<Grade>(g)), markerSize);
   }
+  // The lines without smoothing: the limits are level, and the values'
+  // line is a dense run of short steps under the points, where smoothing
+  // would cost a frame more than it shows.
+  for (QCPGraph* line : {plot.values, plot.upper, plot.lower}) line->setAntialiased(false);
   return plot;
 }
 
@@ -155,7 +129,7 @@ void CLiveChartDlg::OnFrame() {
 
 void CLiveChartDlg::Refresh() {
   const GradingBasis basis = basis_();
-  const int width = static_cast<int>(trendPanel_->chart()->plotArea().width());
+  const int width = trendPanel_->dataWidth();
   if (trend_.version() == shownVersion_ && basis == shownBasis_ && width == shownWidth_) return;
   shownVersion_ = trend_.version();
   shownBasis_ = basis;
@@ -164,7 +138,7 @@ void CLiveChartDlg::Refresh() {
 
   const std::uint64_t count = trend_.count();
   const QString title = basis == GradingBasis::Tension ? QStringLiteral("Tension(N)") : QStringLiteral("Freq(Hz)");
-  trendPlot_.y->setTitleText(title);
+  trendPlot_.y->setLabel(title);
 
   // The newest packets, the last one at the right once the view is full.
   const double recent = static_cast<double>(LiveTrend::kRecentPackets);
@@ -175,7 +149,7 @@ void CLiveChartDlg::Refresh() {
 
   // The whole run, one envelope column per pixel column at most.
   const RunEnvelope& envelope = trend_.Of(basis).envelope;
-  const int overviewWidth = static_cast<int>(overviewPanel_->chart()->plotArea().width());
+  const int overviewWidth = overviewPanel_->dataWidth();
   const double end = std::max<double>(static_cast<double>(count), 2.0);
   Draw(overviewPlot_, envelope.Columns(static_cast<std::size_t>(std::max(overviewWidth, 1))), 1.0, end,
        RoundStep(end / 5));
@@ -185,9 +159,10 @@ void CLiveChartDlg::Refresh() {
 
 void CLiveChartDlg::Draw(Plot& plot, const std::vector<PlotPoint>& points, double xMin, double xMax,
                          double xTick) {
-  QList<QPointF> line;
+  // The points come in x order: the graphs take them as they are.
+  QVector<QCPGraphData> line;
   line.reserve(static_cast<qsizetype>(points.size()));
-  std::array<QList<QPointF>, kGradeCount> byGrade;
+  std::array<QVector<QCPGraphData>, kGradeCount> byGrade;
   double low = INFINITY;
   double high = -INFINITY;
   for (const PlotPoint& p : points) {
@@ -196,8 +171,8 @@ void CLiveChartDlg::Draw(Plot& plot, const std::vector<PlotPoint>& points, doubl
     low = std::min(low, p.y);
     high = std::max(high, p.y);
   }
-  plot.values->replace(line);
-  for (std::size_t g = 0; g < kGradeCount; ++g) plot.points[g]->replace(byGrade[g]);
+  plot.values->data()->set(line, /*alreadySorted=*/true);
+  for (std::size_t g = 0; g < kGradeCount; ++g) plot.points[g]->data()->set(byGrade[g], /*alreadySorted=*/true);
 
   // The limits as START accepted them; both 0 is no limit. They apply to
   // whichever quantity is graded.
@@ -209,10 +184,10 @@ void CLiveChartDlg::Draw(Plot& plot, const std::vector<PlotPoint>& points, doubl
   plot.lower->setVisible(anyLimit);
   plot.band->setVisible(anyLimit && lower <= upper);
   if (anyLimit) {
-    plot.upper->replace({{xMin, upper}, {xMax, upper}});
-    plot.lower->replace({{xMin, lower}, {xMax, lower}});
-    plot.band->upperSeries()->replace({{xMin, upper}, {xMax, upper}});
-    plot.band->lowerSeries()->replace({{xMin, lower}, {xMax, lower}});
+    plot.upper->data()->set({{xMin, upper}, {xMax, upper}}, true);
+    plot.lower->data()->set({{xMin, lower}, {xMax, lower}}, true);
+    plot.band->topLeft->setCoords(xMin, upper);
+    plot.band->bottomRight->setCoords(xMax, lower);
     low = std::min({low, lower, upper});
     high = std::max({high, lower, upper});
   }
@@ -221,12 +196,13 @@ void CLiveChartDlg::Draw(Plot& plot, const std::vector<PlotPoint>& points, doubl
     high = 1;
   }
   const double margin = high > low ? (high - low) * 0.05 : std::max(0.5, std::abs(high) * 0.05);
-  // The tick interval first: a range of a million with the ticks of a
-  // range of ten would make a hundred thousand labels.
-  plot.x->setTickInterval(std::max(xTick, (xMax - xMin) / 20));
+  // Never more than about twenty ticks: a range of a million with the
+  // ticks of a range of ten would make a hundred thousand labels.
+  plot.xTicks->setTickStep(std::max(xTick, (xMax - xMin) / 20));
   plot.x->setRange(xMin, xMax);
-  plot.y->setRange(low - margin, high + margin);
-  plot.y->applyNiceNumbers();
+  ui::SetNiceRange(*plot.y, low - margin, high + margin);
+  // Drawn once the window thread is free, however many frames asked.
+  plot.panel->plot()->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void CLiveChartDlg::ShowFigures(GradingBasis basis) {

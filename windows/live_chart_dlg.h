@@ -23,11 +23,11 @@
 #include "ui/dialog_builder.h"
 #include "ui/window_context.h"
 
-class QAreaSeries;
+class QCPAxis;
+class QCPAxisTickerFixed;
+class QCPGraph;
+class QCPItemRect;
 class QLabel;
-class QLineSeries;
-class QScatterSeries;
-class QValueAxis;
 
 namespace dz {
 
@@ -60,16 +60,19 @@ class CLiveChartDlg final : public QDialog {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  // The series of one chart, named for the tests: "values", "good",
-  // "high", "low", "none", "upper-limit", "lower-limit", "band".
+  // The graphs of one chart, named for the tests: "values", "good",
+  // "high", "low", "none", "upper-limit", "lower-limit", and the item
+  // "band". Made once; each frame gives them new data.
   struct Plot {
-    QLineSeries* values = nullptr;
-    std::array<QScatterSeries*, kGradeCount> points{};
-    QLineSeries* upper = nullptr;
-    QLineSeries* lower = nullptr;
-    QAreaSeries* band = nullptr;
-    QValueAxis* x = nullptr;
-    QValueAxis* y = nullptr;
+    ui::ChartPanel* panel = nullptr;
+    QCPGraph* values = nullptr;
+    std::array<QCPGraph*, kGradeCount> points{};
+    QCPGraph* upper = nullptr;
+    QCPGraph* lower = nullptr;
+    QCPItemRect* band = nullptr;
+    QCPAxis* x = nullptr;
+    QCPAxis* y = nullptr;
+    QCPAxisTickerFixed* xTicks = nullptr;  // the axis holds it
   };
   Plot MakePlot(ui::ChartPanel& panel, int markerSize);
   void Draw(Plot& plot, const std::vector<PlotPoint>& points, double xMin, double xMax, double xTick);

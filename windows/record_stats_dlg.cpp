@@ -1,18 +1,14 @@
 #include "windows/record_stats_dlg.h"
 
-#include <QAreaSeries>
-#include <QChart>
+#include <qcustomplot.h>
+
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QLineSeries>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QValueAxis>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -40,27 +36,23 @@ QString TitleOf(bool frequency) {
   return frequency ? QStringLiteral("Freq(Hz)") : QStringLiteral("Tension(N)");
 }
 
-// Empties a chart for a new picture: its series and its axes.
-void Reset(QChart& chart) {
-  chart.removeAllSeries();
-  for (QAbstractAxis* axis : chart.axes()) {
-    chart.removeAxis(axis);
-    delete axis;
-  }
+// The dashed line of a limit, in the colour of the grade beyond it.
+QCPGraph* AddLimitLine(QCustomPlot& plot, const char* name, Grade grade) {
+  return ui::AddLineGraph(plot, name, QPen(ui::ChartGradeColor(grade), 1.5, Qt::DashLine));
 }
 
-void Attach(QChart& chart, QAbstractSeries* series, const char* name, QAbstractAxis* x, QAbstractAxis* y) {
-  series->setObjectName(QString::fromLatin1(name));
-  chart.addSeries(series);
-  series->attachAxis(x);
-  series->attachAxis(y);
+// Ticks a step apart from 0 on; the axis holds them.
+QCPAxisTickerFixed* FixedTicks(QCPAxis& axis) {
+  QSharedPointer<QCPAxisTickerFixed> ticks(new QCPAxisTickerFixed);
+  ticks->setScaleStrategy(QCPAxisTickerFixed::ssNone);
+  axis.setTicker(ticks);
+  return ticks.data();
 }
 
-QLineSeries* LimitLine(const QColor& color, const QList<QPointF>& points) {
-  auto* line = new QLineSeries;
-  line->setPen(QPen(color, 1.5, Qt::DashLine));
-  line->replace(points);
-  return line;
+// A limit's line, or none when it is not set.
+void ShowLimit(QCPGraph& line, const std::optional<double>& limit, const QVector<QCPGraphData>& points) {
+  line.setVisible(limit.has_value());
+  line.data()->set(limit ? points : QVector<QCPGraphData>{}, /*alreadySorted=*/true);
 }
 
 std::optional<qint64> TimeOf(std::string_view text) {
@@ -106,10 +98,12 @@ CRecordStatsDlg::CRecordStatsDlg(const ui::WindowContext& context, const RowSour
   }
   ui::SetUpListView(*groupList_, *groupModel_, StatsColumns, /*gridLines=*/true);
 
-  tensionPanel_ = new ui::ChartPanel(*form_.ControlAs<QFrame>(rs::kTensionHistogram), prompts, ui::NewChart(font()));
-  frequencyPanel_ =
-      new ui::ChartPanel(*form_.ControlAs<QFrame>(rs::kFrequencyHistogram), prompts, ui::NewChart(font()));
-  trendPanel_ = new ui::ChartPanel(*form_.ControlAs<QFrame>(rs::kTrend), prompts, ui::NewChart(font()));
+  tensionPanel_ = new ui::ChartPanel(*form_.ControlAs<QFrame>(rs::kTensionHistogram), prompts);
+  frequencyPanel_ = new ui::ChartPanel(*form_.ControlAs<QFrame>(rs::kFrequencyHistogram), prompts);
+  trendPanel_ = new ui::ChartPanel(*form_.ControlAs<QFrame>(rs::kTrend), prompts);
+  tensionPlot_ = NewHistogramPlot(*tensionPanel_, false);
+  frequencyPlot_ = NewHistogramPlot(*frequencyPanel_, true);
+  trendPlot_ = NewTrendPlot(*trendPanel_);
 
   // The template's anchors place the controls in a larger window.
   ui::RememberSizeAndPlace(context.settings, *this);
@@ -132,93 +126,102 @@ void CRecordStatsDlg::ShowGroup(std::size_t index) {
   static const RecordGroup kNone;
   const RecordGroup& group = index < statistics_.groups().size() ? statistics_.groups()[index] : kNone;
   shownGroup_ = index < statistics_.groups().size() ? index : RecordStatistics::kNoGroup;
-  DrawHistogram(*tensionPanel_, false, group);
-  DrawHistogram(*frequencyPanel_, true, group);
+  DrawHistogram(tensionPlot_, group);
+  DrawHistogram(frequencyPlot_, group);
   DrawTrend(group);
 }
 
-void CRecordStatsDlg::DrawHistogram(ui::ChartPanel& panel, bool frequency, const RecordGroup& group) {
-  QChart& chart = *panel.chart();
-  Reset(chart);
+CRecordStatsDlg::HistogramPlot CRecordStatsDlg::NewHistogramPlot(ui::ChartPanel& panel, bool frequency) {
+  QCustomPlot& chart = *panel.plot();
+  HistogramPlot plot{&panel, frequency};
+  ui::SetUpValueAxis(*chart.xAxis, TitleOf(frequency), 1);
+  ui::SetUpValueAxis(*chart.yAxis, QString::fromUtf8("件数"), 0);
+  plot.xTicks = FixedTicks(*chart.xAxis);
+  plot.yTicks = FixedTicks(*chart.yAxis);
+  // The bars as one outline over the baseline: a step from each bin's
+  // left edge, filled down to 0.
+  plot.bars = ui::AddLineGraph(chart, "bars", QPen(QColor(60, 80, 120), 1));
+  plot.bars->setLineStyle(QCPGraph::lsStepLeft);
+  plot.bars->setBrush(QColor(120, 150, 190));
+  plot.lower = AddLimitLine(chart, "lower-limit", Grade::Low);
+  plot.upper = AddLimitLine(chart, "upper-limit", Grade::High);
+  return plot;
+}
+
+CRecordStatsDlg::TrendPlot CRecordStatsDlg::NewTrendPlot(ui::ChartPanel& panel) {
+  QCustomPlot& chart = *panel.plot();
+  TrendPlot plot{&panel};
+  QSharedPointer<QCPAxisTickerDateTime> time(new QCPAxisTickerDateTime);
+  time->setDateTimeFormat(QStringLiteral("yy/MM/dd hh:mm"));
+  time->setTickCount(5);
+  chart.xAxis->setTicker(time);
+  ui::SetUpValueAxis(*chart.yAxis, QString(), 1);
+  // Back to front: the band, the values' line, the limits, the points.
+  plot.band = ui::AddBand(chart, "band");
+  plot.values = ui::AddLineGraph(chart, "values", QPen(QColor(160, 160, 160), 1));
+  plot.lower = AddLimitLine(chart, "lower-limit", Grade::Low);
+  plot.upper = AddLimitLine(chart, "upper-limit", Grade::High);
+  for (std::size_t g = 0; g < kGradeCount; ++g) {
+    plot.points[g] = ui::AddMarkerGraph(chart, kGradeNames[g], ui::ChartGradeColor(static_cast<Grade>(g)), 6);
+  }
+  return plot;
+}
+
+void CRecordStatsDlg::DrawHistogram(HistogramPlot& plot, const RecordGroup& group) {
+  QCustomPlot& chart = *plot.panel->plot();
   std::vector<double> values;
   for (const Sample& s : samples_) {
-    const std::optional<double>& value = frequency ? s.frequency : s.tension;
+    const std::optional<double>& value = plot.frequency ? s.frequency : s.tension;
     if (s.group == shownGroup_ && value) values.push_back(*value);
   }
   // The limits belong to the graded quantity only.
-  const SpecLimits limits = group.byFrequency == frequency ? group.limits : SpecLimits{};
+  const SpecLimits limits = group.byFrequency == plot.frequency ? group.limits : SpecLimits{};
   const Histogram h = MakeHistogram(values, limits);
 
-  QValueAxis* x = ui::NewValueAxis(TitleOf(frequency), font());
-  QValueAxis* y = ui::NewValueAxis(QString::fromUtf8("件数"), font());
-  y->setLabelFormat(QStringLiteral("%i"));
-  chart.addAxis(x, Qt::AlignBottom);
-  chart.addAxis(y, Qt::AlignLeft);
-
-  // The bars as one outline over the baseline.
-  auto* outline = new QLineSeries;
+  QVector<QCPGraphData> outline;
   std::uint64_t highest = 0;
   if (!h.counts.empty()) {
-    outline->append(h.start, 0);
+    outline.append({h.start, 0});
     for (std::size_t i = 0; i < h.counts.size(); ++i) {
-      const double left = h.start + h.binWidth * static_cast<double>(i);
-      const double count = static_cast<double>(h.counts[i]);
-      outline->append(left, count);
-      outline->append(left + h.binWidth, count);
+      outline.append({h.start + h.binWidth * static_cast<double>(i), static_cast<double>(h.counts[i])});
       highest = std::max(highest, h.counts[i]);
     }
-    outline->append(h.end(), 0);
+    outline.append({h.end(), 0});
   }
-  auto* bars = new QAreaSeries(outline);
-  outline->setParent(bars);
-  bars->setBrush(QColor(120, 150, 190));
-  bars->setPen(QPen(QColor(60, 80, 120), 1));
-  Attach(chart, bars, "bars", x, y);
+  plot.bars->data()->set(outline, /*alreadySorted=*/true);
 
   const double top = std::max<double>(1.0, static_cast<double>(highest)) * 1.1;
-  if (limits.lower) {
-    Attach(chart, LimitLine(ui::ChartGradeColor(Grade::Low), {{*limits.lower, 0}, {*limits.lower, top}}), "lower-limit", x, y);
-  }
-  if (limits.upper) {
-    Attach(chart, LimitLine(ui::ChartGradeColor(Grade::High), {{*limits.upper, 0}, {*limits.upper, top}}), "upper-limit", x,
-           y);
-  }
-  if (h.counts.empty()) {
-    x->setRange(0, 1);
-  } else {
-    // Round ticks, about six across, before the range that needs them.
-    x->setTickType(QValueAxis::TicksDynamic);
-    x->setTickAnchor(0);
-    x->setTickInterval(RoundStep((h.end() - h.start) / 6));
-    x->setRange(h.start, h.end());
-  }
-  y->setRange(0, top);
-  y->applyNiceNumbers();
+  ShowLimit(*plot.lower, limits.lower, {{limits.lower.value_or(0), 0}, {limits.lower.value_or(0), top}});
+  ShowLimit(*plot.upper, limits.upper, {{limits.upper.value_or(0), 0}, {limits.upper.value_or(0), top}});
+  const double first = h.counts.empty() ? 0 : h.start;
+  const double last = h.counts.empty() ? 1 : h.end();
+  // Round ticks, about six across; whole counts up the side.
+  plot.xTicks->setTickStep(RoundStep((last - first) / 6));
+  chart.xAxis->setRange(first, last);
+  ui::SetNiceRange(*chart.yAxis, 0, top);
+  plot.yTicks->setTickStep(std::max(1.0, RoundStep(chart.yAxis->range().upper / 5)));
+  chart.replot(QCustomPlot::rpQueuedReplot);
 }
 
 void CRecordStatsDlg::DrawTrend(const RecordGroup& group) {
-  QChart& chart = *trendPanel_->chart();
-  Reset(chart);
+  TrendPlot& plot = trendPlot_;
+  QCustomPlot& chart = *plot.panel->plot();
+  // x: seconds since 1970, as the time axis counts.
   std::vector<PlotPoint> points;
   for (const Sample& s : samples_) {
     const std::optional<double>& value = group.byFrequency ? s.frequency : s.tension;
-    if (s.group == shownGroup_ && value && s.time) points.push_back({static_cast<double>(*s.time), *value, s.grade});
+    if (s.group == shownGroup_ && value && s.time) {
+      points.push_back({static_cast<double>(*s.time) / 1000.0, *value, s.grade});
+    }
   }
   std::stable_sort(points.begin(), points.end(), [](const PlotPoint& a, const PlotPoint& b) { return a.x < b.x; });
+  chart.yAxis->setLabel(TitleOf(group.byFrequency));
 
-  auto* x = new QDateTimeAxis;
-  x->setFormat(QStringLiteral("yy/MM/dd hh:mm"));
-  x->setLabelsFont(font());
-  x->setTickCount(5);
-  QValueAxis* y = ui::NewValueAxis(TitleOf(group.byFrequency), font());
-  chart.addAxis(x, Qt::AlignBottom);
-  chart.addAxis(y, Qt::AlignLeft);
-
-  double first = points.empty() ? static_cast<double>(QDateTime::currentMSecsSinceEpoch()) : points.front().x;
+  double first = points.empty() ? static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0 : points.front().x;
   double last = points.empty() ? first : points.back().x;
-  if (last - first < 60'000) {
-    first -= 30'000;
-    last += 30'000;
+  if (last - first < 60) {
+    first -= 30;
+    last += 30;
   }
   // At most a few points per pixel column of the trend's frame.
   const int width = std::max(1, form_.ControlById(rs::kTrend)->width());
@@ -226,52 +229,37 @@ void CRecordStatsDlg::DrawTrend(const RecordGroup& group) {
 
   double low = INFINITY, high = -INFINITY;
   const SpecLimits& limits = group.limits;
-  if (limits.lower && limits.upper && *limits.lower <= *limits.upper) {
-    auto* top = new QLineSeries;
-    top->append({{first, *limits.upper}, {last, *limits.upper}});
-    auto* bottom = new QLineSeries;
-    bottom->append({{first, *limits.lower}, {last, *limits.lower}});
-    auto* band = new QAreaSeries(top, bottom);
-    top->setParent(band);
-    bottom->setParent(band);
-    QColor fill = ui::GradeHue(Grade::Good);
-    fill.setAlpha(36);
-    band->setBrush(fill);
-    band->setPen(Qt::NoPen);
-    Attach(chart, band, "band", x, y);
+  const bool band = limits.lower && limits.upper && *limits.lower <= *limits.upper;
+  plot.band->setVisible(band);
+  if (band) {
+    plot.band->topLeft->setCoords(first, *limits.upper);
+    plot.band->bottomRight->setCoords(last, *limits.lower);
   }
-  auto* line = new QLineSeries;
-  line->setPen(QPen(QColor(160, 160, 160), 1));
-  std::array<QList<QPointF>, kGradeCount> byGrade;
+  QVector<QCPGraphData> line;
+  std::array<QVector<QCPGraphData>, kGradeCount> byGrade;
   for (const PlotPoint& p : kept) {
-    line->append(p.x, p.y);
+    line.append({p.x, p.y});
     byGrade[static_cast<std::size_t>(p.grade)].append({p.x, p.y});
     low = std::min(low, p.y);
     high = std::max(high, p.y);
   }
-  Attach(chart, line, "values", x, y);
-  const std::tuple<std::optional<double>, Grade, const char*> lines[] = {
-      {limits.lower, Grade::Low, "lower-limit"}, {limits.upper, Grade::High, "upper-limit"}};
-  for (const auto& [limit, grade, name] : lines) {
+  plot.values->data()->set(line, /*alreadySorted=*/true);
+  for (std::size_t g = 0; g < kGradeCount; ++g) plot.points[g]->data()->set(byGrade[g], /*alreadySorted=*/true);
+  const std::tuple<std::optional<double>, QCPGraph*> lines[] = {{limits.lower, plot.lower}, {limits.upper, plot.upper}};
+  for (const auto& [limit, graph] : lines) {
+    ShowLimit(*graph, limit, {{first, limit.value_or(0)}, {last, limit.value_or(0)}});
     if (!limit) continue;
-    Attach(chart, LimitLine(ui::ChartGradeColor(grade), {{first, *limit}, {last, *limit}}), name, x, y);
     low = std::min(low, *limit);
     high = std::max(high, *limit);
-  }
-  for (std::size_t g = 0; g < kGradeCount; ++g) {
-    QScatterSeries* series = ui::NewMarkerSeries(ui::ChartGradeColor(static_cast<Grade>(g)), 6);
-    series->replace(byGrade[g]);
-    Attach(chart, series, kGradeNames[g], x, y);
   }
   if (!(low <= high)) {
     low = 0;
     high = 1;
   }
   const double margin = high > low ? (high - low) * 0.05 : std::max(0.5, std::abs(high) * 0.05);
-  x->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first)),
-              QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last)));
-  y->setRange(low - margin, high + margin);
-  y->applyNiceNumbers();
+  chart.xAxis->setRange(first, last);
+  ui::SetNiceRange(*chart.yAxis, low - margin, high + margin);
+  chart.replot(QCustomPlot::rpQueuedReplot);
 }
 
 }  // namespace dz

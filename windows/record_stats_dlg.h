@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,9 @@
 #include "ui/dialog_builder.h"
 #include "ui/window_context.h"
 
+class QCPAxisTickerFixed;
+class QCPGraph;
+class QCPItemRect;
 class QStandardItemModel;
 class QTableView;
 
@@ -51,7 +55,31 @@ class CRecordStatsDlg final : public QDialog {
     Grade grade;
   };
 
-  void DrawHistogram(ui::ChartPanel& panel, bool frequency, const RecordGroup& group);
+  // The graphs of a histogram and of the trend, named for the tests:
+  // "bars", "lower-limit", "upper-limit"; "band" (an item), "values",
+  // "good", "high", "low", "none". Made once; a group gives them new data,
+  // and a limit that is not set hides its line.
+  struct HistogramPlot {
+    ui::ChartPanel* panel = nullptr;
+    bool frequency = false;
+    QCPGraph* bars = nullptr;
+    QCPGraph* lower = nullptr;
+    QCPGraph* upper = nullptr;
+    QCPAxisTickerFixed* xTicks = nullptr;  // the axes hold them
+    QCPAxisTickerFixed* yTicks = nullptr;
+  };
+  struct TrendPlot {
+    ui::ChartPanel* panel = nullptr;
+    QCPItemRect* band = nullptr;
+    QCPGraph* values = nullptr;
+    QCPGraph* lower = nullptr;
+    QCPGraph* upper = nullptr;
+    std::array<QCPGraph*, kGradeCount> points{};
+  };
+
+  HistogramPlot NewHistogramPlot(ui::ChartPanel& panel, bool frequency);
+  TrendPlot NewTrendPlot(ui::ChartPanel& panel);
+  void DrawHistogram(HistogramPlot& plot, const RecordGroup& group);
   void DrawTrend(const RecordGroup& group);
 
   ui::DialogForm form_;
@@ -62,6 +90,9 @@ class CRecordStatsDlg final : public QDialog {
   ui::ChartPanel* tensionPanel_ = nullptr;
   ui::ChartPanel* frequencyPanel_ = nullptr;
   ui::ChartPanel* trendPanel_ = nullptr;
+  HistogramPlot tensionPlot_;
+  HistogramPlot frequencyPlot_;
+  TrendPlot trendPlot_;
   std::size_t shownGroup_ = RecordStatistics::kNoGroup;
 };
 

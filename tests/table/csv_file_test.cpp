@@ -20,6 +20,7 @@
 
 #include "records/record_columns.h"
 #include "records/stored_record.h"
+#include "support/failing_file_calls.h"
 #include "support/table_rows.h"
 #include "table/file_paths.h"
 
@@ -100,6 +101,7 @@ TEST(CsvFormat, TheHeaderComesFromTheColumnTableAlone) {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FailingCalls;
 
 constexpr std::array<ColumnSpec, 4> kColumns{{{42, "No."}, {120, "Tension(N)"}, {120, "Freq(Hz)"}, {60, "Judge"}}};
 constexpr std::string_view kOldContent = "an old file that is longer than the new one\r\n...\r\n...\r\n";
@@ -227,47 +229,6 @@ TEST_F(CsvWriterTest, AReadOnlyFileCannotBeCreated) {
   EXPECT_EQ(ReadAll(target), kOldContent);
   EXPECT_EQ(Names(), std::vector<std::string>{"locked.csv"});
 }
-
-// The platform's calls with some of them failing.
-class FailingCalls final : public SystemFileCalls {
- public:
-  enum class Step { Create, Write, Sync, Close, Rename };
-  explicit FailingCalls(Step step) : steps_{step} {}
-  FailingCalls(std::initializer_list<Step> steps) : steps_(steps) {}
-
-  Handle CreateNew(const fs::path& file, const fs::path& like) override {
-    return Fails(Step::Create) ? kNoHandle : SystemFileCalls::CreateNew(file, like);
-  }
-  Handle OpenInPlace(const fs::path& file) override {
-    ++inPlaceOpens;
-    return SystemFileCalls::OpenInPlace(file);
-  }
-  bool Write(Handle file, std::string_view bytes) override {
-    if (!Fails(Step::Write)) return SystemFileCalls::Write(file, bytes);
-    SystemFileCalls::Write(file, bytes.substr(0, bytes.size() / 2));  // a disk that ran full
-    return false;
-  }
-  bool Sync(Handle file) override {
-    ++syncs;
-    return !Fails(Step::Sync) && SystemFileCalls::Sync(file);
-  }
-  bool Close(Handle file) override {
-    const bool closed = SystemFileCalls::Close(file);
-    return !Fails(Step::Close) && closed;
-  }
-  bool Rename(const fs::path& from, const fs::path& to) override {
-    ++renames;
-    return !Fails(Step::Rename) && SystemFileCalls::Rename(from, to);
-  }
-
-  int inPlaceOpens = 0;
-  int syncs = 0;
-  int renames = 0;
-
- private:
-  bool Fails(Step step) const { return std::find(steps_.begin(), steps_.end(), step) != steps_.end(); }
-  std::vector<Step> steps_;
-};
 
 // A folder in which no new file may be made (CreateNew fails there, as it
 // does for a user without write access to the folder).

@@ -7,17 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <qcustomplot.h>
+
 #include <QAbstractButton>
-#include <QAreaSeries>
-#include <QChart>
-#include <QChartView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScatterSeries>
-#include <QValueAxis>
 #include <QtTest/QTest>
 #include <algorithm>
 
@@ -43,22 +40,34 @@ Bytes Packet(std::string_view tension, std::string_view frequency) {
   return bytes;
 }
 
-std::vector<QPointF> PointsOf(const QChart& chart, const char* name) {
-  for (QAbstractSeries* series : chart.series()) {
-    if (series->objectName() == QLatin1String(name)) {
-      const QList<QPointF> points = static_cast<QXYSeries*>(series)->points();
-      return {points.begin(), points.end()};
-    }
-  }
-  ADD_FAILURE() << "no series " << name;
-  return {};
+QCPGraph* GraphOf(const ui::ChartPanel& chart, const char* name) {
+  auto* graph = chart.plot()->findChild<QCPGraph*>(QLatin1String(name));
+  if (graph == nullptr) ADD_FAILURE() << "no graph " << name;
+  return graph;
 }
 
-QAbstractSeries* SeriesOf(const QChart& chart, const char* name) {
-  for (QAbstractSeries* series : chart.series()) {
-    if (series->objectName() == QLatin1String(name)) return series;
+std::vector<QPointF> PointsOf(const ui::ChartPanel& chart, const char* name) {
+  std::vector<QPointF> points;
+  if (QCPGraph* graph = GraphOf(chart, name)) {
+    for (const QCPGraphData& p : *graph->data()) points.emplace_back(p.key, p.value);
   }
-  return nullptr;
+  return points;
+}
+
+QCPItemRect& BandOf(const ui::ChartPanel& chart) {
+  auto* band = chart.plot()->findChild<QCPItemRect*>(QStringLiteral("band"));
+  EXPECT_NE(band, nullptr);
+  return *band;
+}
+
+// How many pixels of the chart, drawn as it stands, have exactly `color`.
+int PixelsOf(const ui::ChartPanel& chart, const QColor& color) {
+  const QImage image = chart.plot()->toPixmap().toImage().convertToFormat(QImage::Format_RGB32);
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == color;
+  }
+  return count;
 }
 
 class LiveChartTest : public ::testing::Test {
@@ -138,7 +147,7 @@ TEST_F(LiveChartTest, AfterAScriptedRunThePointsAreColouredByGradeBetweenTheLimi
   CLiveChartDlg* chart = OpenChart();
   ASSERT_NE(chart, nullptr);
   chart->Refresh();
-  const QChart& trend = *chart->trendPanel()->chart();
+  const ui::ChartPanel& trend = *chart->trendPanel();
 
   // The graded values in tenths, as the list graded them, by packet number.
   EXPECT_EQ(PointsOf(trend, "good"), (std::vector<QPointF>{{1, 12.3}, {5, 14.0}}));
@@ -154,29 +163,35 @@ TEST_F(LiveChartTest, AfterAScriptedRunThePointsAreColouredByGradeBetweenTheLimi
   EXPECT_DOUBLE_EQ(upper[0].y(), 15.0);
   EXPECT_DOUBLE_EQ(upper[1].y(), 15.0);
   EXPECT_DOUBLE_EQ(lower[0].y(), 10.0);
-  EXPECT_TRUE(SeriesOf(trend, "band")->isVisible());
-  auto* band = static_cast<QAreaSeries*>(SeriesOf(trend, "band"));
-  EXPECT_DOUBLE_EQ(band->upperSeries()->at(0).y(), 15.0);
-  EXPECT_DOUBLE_EQ(band->lowerSeries()->at(0).y(), 10.0);
+  // The band between them, across the whole width.
+  const QCPItemRect& band = BandOf(trend);
+  EXPECT_TRUE(band.visible());
+  EXPECT_DOUBLE_EQ(band.topLeft->coords().y(), 15.0);
+  EXPECT_DOUBLE_EQ(band.bottomRight->coords().y(), 10.0);
+  EXPECT_DOUBLE_EQ(band.topLeft->coords().x(), upper[0].x());
+  EXPECT_DOUBLE_EQ(band.bottomRight->coords().x(), upper[1].x());
+  EXPECT_EQ(GraphOf(trend, "upper-limit")->pen().style(), Qt::DashLine);
+  EXPECT_EQ(GraphOf(trend, "lower-limit")->pen().style(), Qt::DashLine);
 
   // Each grade's points in its colour.
-  const auto* good = static_cast<QScatterSeries*>(SeriesOf(trend, "good"));
-  const auto* high = static_cast<QScatterSeries*>(SeriesOf(trend, "high"));
-  const auto* low = static_cast<QScatterSeries*>(SeriesOf(trend, "low"));
-  EXPECT_GT(good->color().green(), good->color().red() + 40);
-  EXPECT_GT(high->color().red(), high->color().green() + 40);
-  EXPECT_GT(low->color().blue(), low->color().red() + 40);
+  const QColor good = GraphOf(trend, "good")->pen().color();
+  const QColor high = GraphOf(trend, "high")->pen().color();
+  const QColor low = GraphOf(trend, "low")->pen().color();
+  EXPECT_GT(good.green(), good.red() + 40);
+  EXPECT_GT(high.red(), high.green() + 40);
+  EXPECT_GT(low.blue(), low.red() + 40);
+  // And drawn so: each grade's colour is on the picture.
+  for (const QColor& color : {good, high, low}) EXPECT_GT(PixelsOf(trend, color), 0) << color.name().toStdString();
 
   // The axes: the graded quantity against the packet number, following the run.
-  const auto axes = trend.axes(Qt::Vertical);
-  ASSERT_EQ(axes.size(), 1);
-  EXPECT_EQ(axes[0]->titleText(), QStringLiteral("Tension(N)"));
-  const auto* x = static_cast<QValueAxis*>(trend.axes(Qt::Horizontal)[0]);
-  EXPECT_EQ(x->titleText(), QStringLiteral("No."));
-  EXPECT_DOUBLE_EQ(x->min(), 1.0);
-  const auto* y = static_cast<QValueAxis*>(axes[0]);
-  EXPECT_LE(y->min(), 9.9);
-  EXPECT_GE(y->max(), 15.1);
+  const QCPAxis& y = *trend.plot()->yAxis;
+  const QCPAxis& x = *trend.plot()->xAxis;
+  EXPECT_EQ(y.label(), QStringLiteral("Tension(N)"));
+  EXPECT_EQ(x.label(), QStringLiteral("No."));
+  EXPECT_DOUBLE_EQ(x.range().lower, 1.0);
+  EXPECT_DOUBLE_EQ(x.range().upper, 600.0) << "room for the newest 600";
+  EXPECT_LE(y.range().lower, 9.9);
+  EXPECT_GE(y.range().upper, 15.1);
 
   // The running figures: five packets, four of them numbers.
   EXPECT_EQ(Figure(*chart, lc::kCount), QString::fromUtf8("件数 5"));
@@ -189,7 +204,7 @@ TEST_F(LiveChartTest, AfterAScriptedRunThePointsAreColouredByGradeBetweenTheLimi
   EXPECT_EQ(Figure(*chart, lc::kLowShare), QString::fromUtf8("LOW 20.0 %"));
 
   // The overview shows the same run whole.
-  const QChart& overview = *chart->overviewPanel()->chart();
+  const ui::ChartPanel& overview = *chart->overviewPanel();
   EXPECT_EQ(PointsOf(overview, "good").size(), 2u);
   EXPECT_EQ(PointsOf(overview, "high"), (std::vector<QPointF>{{3, 15.1}}));
 }
@@ -200,14 +215,14 @@ TEST_F(LiveChartTest, TheLimitLinesFollowAChangeOfBasisAndLimitsAtTheNextStart) 
   CLiveChartDlg* chart = OpenChart();
   ASSERT_NE(chart, nullptr);
   chart->Refresh();
-  const QChart& trend = *chart->trendPanel()->chart();
+  const ui::ChartPanel& trend = *chart->trendPanel();
   EXPECT_DOUBLE_EQ(PointsOf(trend, "upper-limit")[0].y(), 15.0);
 
   // Other limits, by frequency; they apply from the next START on.
   QTest::mouseClick(monitor->form().ControlAs<QRadioButton>(lm::kFrequency), Qt::LeftButton);
   SetLimits("60", "50");
   chart->Refresh();
-  EXPECT_EQ(trend.axes(Qt::Vertical)[0]->titleText(), QStringLiteral("Freq(Hz)"))
+  EXPECT_EQ(trend.plot()->yAxis->label(), QStringLiteral("Freq(Hz)"))
       << "the plotted quantity follows the choice at once";
   EXPECT_DOUBLE_EQ(PointsOf(trend, "upper-limit")[0].y(), 15.0) << "the limits wait for START";
   EXPECT_EQ(PointsOf(trend, "values"), (std::vector<QPointF>{{1, 56.7}, {2, 40.0}}));
@@ -226,9 +241,9 @@ TEST_F(LiveChartTest, TheLimitLinesFollowAChangeOfBasisAndLimitsAtTheNextStart) 
   SetLimits("", "");
   Run({Packet("12.34", "56.78")});
   chart->Refresh();
-  EXPECT_FALSE(SeriesOf(trend, "upper-limit")->isVisible());
-  EXPECT_FALSE(SeriesOf(trend, "lower-limit")->isVisible());
-  EXPECT_FALSE(SeriesOf(trend, "band")->isVisible());
+  EXPECT_FALSE(GraphOf(trend, "upper-limit")->visible());
+  EXPECT_FALSE(GraphOf(trend, "lower-limit")->visible());
+  EXPECT_FALSE(BandOf(trend).visible());
   EXPECT_EQ(PointsOf(trend, "none"), (std::vector<QPointF>{{1, 56.7}}));
 }
 
@@ -247,12 +262,12 @@ TEST_F(LiveChartTest, ALongRunKeepsAFewPointsPerPixelColumnAndEverySpike) {
     monitor->OnLivePacket(i == 123'456 ? highSpike : i == 777 ? lowSpike : normal);
   }
   chart->Refresh();
-  const int trendWidth = static_cast<int>(chart->trendPanel()->chart()->plotArea().width());
-  const int overviewWidth = static_cast<int>(chart->overviewPanel()->chart()->plotArea().width());
+  const int trendWidth = chart->trendPanel()->dataWidth();
+  const int overviewWidth = chart->overviewPanel()->dataWidth();
   ASSERT_GT(trendWidth, 100);
   ASSERT_GT(overviewWidth, 100);
-  const QChart& trend = *chart->trendPanel()->chart();
-  const QChart& overview = *chart->overviewPanel()->chart();
+  const ui::ChartPanel& trend = *chart->trendPanel();
+  const ui::ChartPanel& overview = *chart->overviewPanel();
   std::size_t trendPoints = 0, overviewPoints = 0;
   for (const char* name : {"good", "high", "low", "none"}) {
     trendPoints += PointsOf(trend, name).size();
@@ -262,7 +277,7 @@ TEST_F(LiveChartTest, ALongRunKeepsAFewPointsPerPixelColumnAndEverySpike) {
   EXPECT_LE(overviewPoints, static_cast<std::size_t>(overviewWidth) * 2 * kGradeCount);
   EXPECT_LE(PointsOf(overview, "values").size(), static_cast<std::size_t>(overviewWidth) * 2 * kGradeCount);
   // The newest packets at the right of the trend.
-  EXPECT_DOUBLE_EQ(static_cast<QValueAxis*>(trend.axes(Qt::Horizontal)[0])->max(), 200'000.0);
+  EXPECT_DOUBLE_EQ(trend.plot()->xAxis->range().upper, 200'000.0);
   // Both spikes stay visible in the overview, in their grades' colours.
   EXPECT_EQ(PointsOf(overview, "high"), (std::vector<QPointF>{{123'456, 99.9}}));
   EXPECT_EQ(PointsOf(overview, "low"), (std::vector<QPointF>{{777, 0.5}}));
@@ -276,7 +291,7 @@ TEST_F(LiveChartTest, FollowsTheRunByItselfWhileShown) {
   ASSERT_NE(chart, nullptr);
   terminal->SetLive({.enabled = true, .packets = {Packet("12.34", "56.78")}, .intervalMs = 5, .repeat = true});
   Button(lm::kStart)->click();
-  const QChart& trend = *chart->trendPanel()->chart();
+  const ui::ChartPanel& trend = *chart->trendPanel();
   EXPECT_TRUE(test::WaitUntil([&] { return PointsOf(trend, "good").size() >= 3; }, 5s));
   Button(lm::kStop)->click();
   EXPECT_GE(chart->frameIntervalMs(), CLiveChartDlg::kFrameMs);
@@ -288,7 +303,7 @@ TEST_F(LiveChartTest, EachChartHasItsSaveMenuAndTheTrendTakesTheRoomTheWindowGai
   ASSERT_NE(chart, nullptr);
   for (ui::ChartPanel* panel : {chart->trendPanel(), chart->overviewPanel()}) {
     EXPECT_NE(panel->saveAction(ui::ImageFormat::Png), nullptr);
-    EXPECT_NE(panel->saveAction(ui::ImageFormat::Svg), nullptr);
+    EXPECT_NE(panel->saveAction(ui::ImageFormat::Pdf), nullptr);
   }
   QWidget* trendFrame = chart->form().ControlById(lc::kTrend);
   QWidget* overviewFrame = chart->form().ControlById(lc::kOverview);
@@ -296,7 +311,7 @@ TEST_F(LiveChartTest, EachChartHasItsSaveMenuAndTheTrendTakesTheRoomTheWindowGai
   const QRect trendBefore = trendFrame->geometry();
   const QRect overviewBefore = overviewFrame->geometry();
   const QRect closeBefore = close->geometry();
-  const QSize viewBefore = chart->trendPanel()->view()->size();
+  const QSize viewBefore = chart->trendPanel()->plot()->size();
   EXPECT_EQ(chart->minimumSize(), chart->size());
 
   chart->resize(chart->width() + 200, chart->height() + 100);
@@ -304,7 +319,7 @@ TEST_F(LiveChartTest, EachChartHasItsSaveMenuAndTheTrendTakesTheRoomTheWindowGai
   EXPECT_EQ(trendFrame->geometry(), trendBefore.adjusted(0, 0, 200, 100));
   EXPECT_EQ(overviewFrame->geometry(), overviewBefore.adjusted(0, 100, 200, 100));
   EXPECT_EQ(close->geometry(), closeBefore.translated(200, 100));
-  EXPECT_EQ(chart->trendPanel()->view()->size(), viewBefore + QSize(200, 100)) << "the chart fills its frame";
+  EXPECT_EQ(chart->trendPanel()->plot()->size(), viewBefore + QSize(200, 100)) << "the chart fills its frame";
 }
 
 }  // namespace

@@ -6,16 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractSeries>
+#include <qcustomplot.h>
+
 #include <QAction>
-#include <QAreaSeries>
-#include <QChart>
 #include <QDateTime>
-#include <QDateTimeAxis>
-#include <QLineSeries>
 #include <QMenuBar>
 #include <QTableView>
-#include <QValueAxis>
 
 #include "records/record_columns.h"
 #include "res/dialog_141_record_statistics.h"
@@ -67,37 +63,34 @@ std::vector<StoredRecord> Records() {
   };
 }
 
-std::vector<QPointF> PointsOf(const QChart& chart, const char* name) {
-  for (QAbstractSeries* series : chart.series()) {
-    if (series->objectName() == QLatin1String(name)) {
-      const QList<QPointF> points = static_cast<QXYSeries*>(series)->points();
-      return {points.begin(), points.end()};
-    }
-  }
-  return {};
+QCPGraph* GraphOf(const ui::ChartPanel& chart, const char* name) {
+  return chart.plot()->findChild<QCPGraph*>(QLatin1String(name));
 }
 
-bool Has(const QChart& chart, const char* name) {
-  for (QAbstractSeries* series : chart.series()) {
-    if (series->objectName() == QLatin1String(name)) return true;
+std::vector<QPointF> PointsOf(const ui::ChartPanel& chart, const char* name) {
+  std::vector<QPointF> points;
+  if (QCPGraph* graph = GraphOf(chart, name)) {
+    for (const QCPGraphData& p : *graph->data()) points.emplace_back(p.key, p.value);
   }
-  return false;
+  return points;
+}
+
+// Whether the chart shows the graph or item `name`.
+bool Has(const ui::ChartPanel& chart, const char* name) {
+  const auto* shown = chart.plot()->findChild<QCPLayerable*>(QLatin1String(name));
+  return shown != nullptr && shown->visible();
 }
 
 // The bars' counts added up, from the outline's steps.
-double BarTotal(const QChart& chart) {
-  for (QAbstractSeries* series : chart.series()) {
-    if (series->objectName() != QLatin1String("bars")) continue;
-    const QList<QPointF> outline = static_cast<QAreaSeries*>(series)->upperSeries()->points();
-    double total = 0;
-    for (qsizetype i = 1; i + 1 < outline.size(); i += 2) total += outline[i].y();
-    return total;
-  }
-  return -1;
+double BarTotal(const ui::ChartPanel& chart) {
+  double total = 0;
+  for (const QPointF& step : PointsOf(chart, "bars")) total += step.y();
+  return total;
 }
 
-double MsecsAt(int minute) {
-  return static_cast<double>(QDateTime(QDate(2024, 3, 15), QTime(10, minute, 0)).toMSecsSinceEpoch());
+// A time on the trend's axis: seconds since 1970.
+double SecondsAt(int minute) {
+  return QCPAxisTickerDateTime::dateTimeToKey(QDateTime(QDate(2024, 3, 15), QTime(10, minute, 0)));
 }
 
 class RecordStatsTest : public ::testing::Test {
@@ -180,9 +173,9 @@ TEST_F(RecordStatsTest, TheListHoldsOneRowPerSelNoAndLimitPairWithTheCoresFigure
 TEST_F(RecordStatsTest, TheFirstGroupsChartsShowItsRecordsWithTheLimitsOfTheGradedQuantity) {
   const auto dialog = Open();
   ASSERT_EQ(dialog->shownGroup(), 0u);
-  const QChart& tension = *dialog->tensionHistogram()->chart();
-  const QChart& frequency = *dialog->frequencyHistogram()->chart();
-  const QChart& trend = *dialog->trend()->chart();
+  const ui::ChartPanel& tension = *dialog->tensionHistogram();
+  const ui::ChartPanel& frequency = *dialog->frequencyHistogram();
+  const ui::ChartPanel& trend = *dialog->trend();
 
   // Three tensions (the record without one is left out), four frequencies.
   EXPECT_EQ(BarTotal(tension), 3.0);
@@ -195,47 +188,50 @@ TEST_F(RecordStatsTest, TheFirstGroupsChartsShowItsRecordsWithTheLimitsOfTheGrad
   EXPECT_DOUBLE_EQ(PointsOf(tension, "upper-limit")[0].x(), 150.0);
   EXPECT_FALSE(Has(frequency, "lower-limit")) << "the limits are the tension's";
   EXPECT_FALSE(Has(frequency, "upper-limit"));
-  const auto* tensionX = static_cast<QValueAxis*>(tension.axes(Qt::Horizontal)[0]);
-  EXPECT_EQ(tensionX->titleText(), QStringLiteral("Tension(N)"));
-  EXPECT_LE(tensionX->min(), 100.0);
-  EXPECT_GE(tensionX->max(), 160.0);
-  EXPECT_EQ(static_cast<QValueAxis*>(frequency.axes(Qt::Horizontal)[0])->titleText(), QStringLiteral("Freq(Hz)"));
+  const QCPAxis& tensionX = *tension.plot()->xAxis;
+  EXPECT_EQ(tensionX.label(), QStringLiteral("Tension(N)"));
+  EXPECT_LE(tensionX.range().lower, 100.0);
+  EXPECT_GE(tensionX.range().upper, 160.0);
+  EXPECT_EQ(frequency.plot()->xAxis->label(), QStringLiteral("Freq(Hz)"));
+  EXPECT_EQ(tension.plot()->yAxis->label(), QString::fromUtf8("件数"));
+  EXPECT_GE(tension.plot()->yAxis->range().upper, 2.0) << "the highest bar within the chart";
 
   // The trend: each record at its time, in its grade's colour.
-  EXPECT_EQ(PointsOf(trend, "good"), (std::vector<QPointF>{{MsecsAt(1), 120.0}, {MsecsAt(4), 130.0}}));
-  EXPECT_EQ(PointsOf(trend, "high"), (std::vector<QPointF>{{MsecsAt(2), 160.0}}));
+  EXPECT_EQ(PointsOf(trend, "good"), (std::vector<QPointF>{{SecondsAt(1), 120.0}, {SecondsAt(4), 130.0}}));
+  EXPECT_EQ(PointsOf(trend, "high"), (std::vector<QPointF>{{SecondsAt(2), 160.0}}));
   EXPECT_TRUE(PointsOf(trend, "low").empty());
   EXPECT_EQ(PointsOf(trend, "values").size(), 3u);
   EXPECT_DOUBLE_EQ(PointsOf(trend, "upper-limit")[0].y(), 150.0);
   EXPECT_DOUBLE_EQ(PointsOf(trend, "lower-limit")[0].y(), 100.0);
   EXPECT_TRUE(Has(trend, "band"));
-  EXPECT_EQ(trend.axes(Qt::Vertical)[0]->titleText(), QStringLiteral("Tension(N)"));
-  auto* time = qobject_cast<QDateTimeAxis*>(trend.axes(Qt::Horizontal)[0]);
-  ASSERT_NE(time, nullptr);
-  EXPECT_LE(time->min().toMSecsSinceEpoch(), MsecsAt(1));
-  EXPECT_GE(time->max().toMSecsSinceEpoch(), MsecsAt(4));
+  EXPECT_EQ(trend.plot()->yAxis->label(), QStringLiteral("Tension(N)"));
+  auto time = trend.plot()->xAxis->ticker().dynamicCast<QCPAxisTickerDateTime>();
+  ASSERT_FALSE(time.isNull()) << "a time axis";
+  EXPECT_EQ(time->dateTimeFormat(), QStringLiteral("yy/MM/dd hh:mm"));
+  EXPECT_LE(trend.plot()->xAxis->range().lower, SecondsAt(1));
+  EXPECT_GE(trend.plot()->xAxis->range().upper, SecondsAt(4));
 }
 
 TEST_F(RecordStatsTest, ChoosingAnotherGroupShowsItsCharts) {
   const auto dialog = Open();
   dialog->groupList()->selectRow(1);
   ASSERT_EQ(dialog->shownGroup(), 1u);
-  const QChart& tension = *dialog->tensionHistogram()->chart();
-  const QChart& frequency = *dialog->frequencyHistogram()->chart();
-  const QChart& trend = *dialog->trend()->chart();
+  const ui::ChartPanel& tension = *dialog->tensionHistogram();
+  const ui::ChartPanel& frequency = *dialog->frequencyHistogram();
+  const ui::ChartPanel& trend = *dialog->trend();
   EXPECT_EQ(BarTotal(frequency), 2.0);
   EXPECT_DOUBLE_EQ(PointsOf(frequency, "lower-limit")[0].x(), 50.0);
   EXPECT_DOUBLE_EQ(PointsOf(frequency, "upper-limit")[0].x(), 60.0);
   EXPECT_FALSE(Has(tension, "upper-limit"));
-  EXPECT_EQ(trend.axes(Qt::Vertical)[0]->titleText(), QStringLiteral("Freq(Hz)"));
-  EXPECT_EQ(PointsOf(trend, "good"), (std::vector<QPointF>{{MsecsAt(3), 55.0}}));
-  EXPECT_EQ(PointsOf(trend, "high"), (std::vector<QPointF>{{MsecsAt(5), 61.0}}));
+  EXPECT_EQ(trend.plot()->yAxis->label(), QStringLiteral("Freq(Hz)"));
+  EXPECT_EQ(PointsOf(trend, "good"), (std::vector<QPointF>{{SecondsAt(3), 55.0}}));
+  EXPECT_EQ(PointsOf(trend, "high"), (std::vector<QPointF>{{SecondsAt(5), 61.0}}));
 
   // No limits: no lines, no band; no grade: grey points.
   dialog->groupList()->selectRow(2);
   EXPECT_FALSE(Has(trend, "upper-limit"));
   EXPECT_FALSE(Has(trend, "band"));
-  EXPECT_EQ(PointsOf(trend, "none"), (std::vector<QPointF>{{MsecsAt(7), 12.5}}));
+  EXPECT_EQ(PointsOf(trend, "none"), (std::vector<QPointF>{{SecondsAt(7), 12.5}}));
 }
 
 TEST_F(RecordStatsTest, AnEmptyTableGivesAnEmptyListAndEmptyCharts) {
@@ -243,8 +239,9 @@ TEST_F(RecordStatsTest, AnEmptyTableGivesAnEmptyListAndEmptyCharts) {
   const auto dialog = Open();
   EXPECT_EQ(dialog->groupList()->model()->rowCount(), 0);
   EXPECT_EQ(dialog->shownGroup(), RecordStatistics::kNoGroup);
-  EXPECT_EQ(BarTotal(*dialog->tensionHistogram()->chart()), 0.0);
-  EXPECT_TRUE(PointsOf(*dialog->trend()->chart(), "values").empty());
+  EXPECT_EQ(BarTotal(*dialog->tensionHistogram()), 0.0);
+  EXPECT_TRUE(PointsOf(*dialog->trend(), "values").empty());
+  EXPECT_FALSE(Has(*dialog->trend(), "band"));
 }
 
 TEST_F(RecordStatsTest, TheTrendTakesTheRoomTheWindowGainsAndEachChartCanBeSaved) {
@@ -265,7 +262,7 @@ TEST_F(RecordStatsTest, TheTrendTakesTheRoomTheWindowGainsAndEachChartCanBeSaved
 
   for (ui::ChartPanel* panel : {dialog->tensionHistogram(), dialog->frequencyHistogram(), dialog->trend()}) {
     EXPECT_NE(panel->saveAction(ui::ImageFormat::Png), nullptr);
-    EXPECT_NE(panel->saveAction(ui::ImageFormat::Svg), nullptr);
+    EXPECT_NE(panel->saveAction(ui::ImageFormat::Pdf), nullptr);
   }
 }
 
