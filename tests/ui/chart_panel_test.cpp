@@ -20,7 +20,9 @@
 #include <iterator>
 #include <optional>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include "support/failing_file_calls.h"
 #include "support/window_test_support.h"
@@ -251,6 +253,9 @@ TEST_F(ChartPanelTest, AFileThatCannotBeCreatedIsReported) {
   EXPECT_EQ(prompts.messages()[0].owner, &window);
 }
 
+// A file size limit (POSIX); the failing file calls show the same flow on
+// every platform.
+#ifndef _WIN32
 TEST_F(ChartPanelTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
   const fs::path existing = folder / "old.pdf";
   std::ofstream(existing, std::ios::binary) << "old bytes";
@@ -272,6 +277,7 @@ TEST_F(ChartPanelTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
   EXPECT_EQ(ReadFile(existing), "old bytes");
   EXPECT_EQ(FilesInFolder(), 1u) << "no file left beside";
 }
+#endif
 
 // Each format written over an old file through file calls that fail at one
 // step: the old file stays as it was and nothing is left beside it; with

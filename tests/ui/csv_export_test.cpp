@@ -143,6 +143,7 @@ TEST_F(CsvExportTest, ANamePatternIsNeverWritten) {
     EXPECT_EQ(prompts.messages()[0].text, QString::fromUtf8("csvファイルが作成できません"));
     EXPECT_TRUE(fs::is_empty(folder));
   }
+#ifndef _WIN32  // Windows allows no '?' in a folder's name
   // A wildcard in a folder's name is no pattern for the file.
   fs::create_directories(folder / "what?");
   prompts.Clear();
@@ -150,6 +151,7 @@ TEST_F(CsvExportTest, ANamePatternIsNeverWritten) {
   Export();
   EXPECT_TRUE(prompts.messages().empty());
   EXPECT_EQ(ReadFile(folder / "what?" / "x.csv"), "No.,Tension(N),Freq(Hz),Judge,\r\n1,2,3,LOW,\r\n");
+#endif
 }
 
 TEST_F(CsvExportTest, AMissingFolderCannotBeCreated) {
@@ -178,7 +180,7 @@ TEST_F(CsvExportTest, AJapanesePathIsWritten) {
   prompts.QueueSavePath(path);
   Export();
   EXPECT_TRUE(prompts.messages().empty());
-  EXPECT_EQ(ReadFile(fs::path(path.toUtf8().toStdString())), "No.,Tension(N),Freq(Hz),Judge,\r\n1,2,3,LOW,\r\n");
+  EXPECT_EQ(ReadFile(fs::path(path.toStdU16String())), "No.,Tension(N),Freq(Hz),Judge,\r\n1,2,3,LOW,\r\n");
 }
 
 // The main window: button 1015 and menu 32771 do exactly the same.

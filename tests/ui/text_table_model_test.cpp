@@ -50,8 +50,11 @@ TEST(ListText, TheRecordTableShowsCodePage932AndTheCsvKeepsTheBytes) {
   prompts.QueueSavePath(QString::fromStdString(target.string()));
   QWidget owner;
   ExportListToCsv(&owner, prompts, TextTableRows(model), RecordColumns);
-  std::ifstream in(target, std::ios::binary);
-  const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string written;
+  {  // closed before the folder goes: Windows removes no open file
+    std::ifstream in(target, std::ios::binary);
+    written.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   EXPECT_NE(written.find("\r\n1,\xB1" "07,012.3,"), std::string::npos) << written;
   fs::remove_all(folder);
 }

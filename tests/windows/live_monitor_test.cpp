@@ -519,9 +519,11 @@ TEST_F(LiveMonitorTest, TheTerminalsBytesShowAsCodePage932AndTheCsvKeepsThem) {
   fs::create_directories(folder);
   prompts.QueueSavePath(QString::fromStdString((folder / "live.csv").string()));
   Click(lm::kCsvExport);
-  std::ifstream in(folder / "live.csv", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
-            "No.,Tension(N),Freq(Hz),Judge,\r\n1,\xB1" "12,\xB2\xB3,----,\r\n");
+  {  // closed before the folder goes: Windows removes no open file
+    std::ifstream in(folder / "live.csv", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              "No.,Tension(N),Freq(Hz),Judge,\r\n1,\xB1" "12,\xB2\xB3,----,\r\n");
+  }
   fs::remove_all(folder);
 }
 
