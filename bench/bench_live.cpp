@@ -304,7 +304,7 @@ BENCHMARK(BM_LiveFloodWithChartBesideWithout)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(11)
     ->ReportAggregatesOnly(true);
 
 // One frame of the live chart late in a long run: 500 new packets (a frame's

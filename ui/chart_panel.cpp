@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QMenu>
 #include <QPageSize>
@@ -25,28 +24,6 @@
 
 namespace dz::ui {
 namespace {
-
-// A plot that knows how long its last paint took. Its replot draws the
-// layers into buffers (QCustomPlot times that itself); its paint copies
-// the buffers to the window.
-class TimedPlot final : public QCustomPlot {
- public:
-  explicit TimedPlot(QWidget* parent) : QCustomPlot(parent) {}
-  std::chrono::nanoseconds lastPaintTime() const {
-    return lastPaint_ + std::chrono::nanoseconds(static_cast<std::int64_t>(replotTime(false) * 1e6));
-  }
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    QElapsedTimer timer;
-    timer.start();
-    QCustomPlot::paintEvent(event);
-    lastPaint_ = std::chrono::nanoseconds(timer.nsecsElapsed());
-  }
-
- private:
-  std::chrono::nanoseconds lastPaint_{0};
-};
 
 struct FormatText {
   const char* action;
@@ -70,7 +47,12 @@ MessageBoxRequest OverwriteQuestion(const QString& path) {
 void ApplyChartLook(QCustomPlot& plot, const QFont& font, int top) {
   plot.setBackground(Qt::white);
   plot.setFont(font);
-  plot.setPlottingHints(QCP::phCacheLabels | QCP::phFastPolylines);
+  // Tick labels drawn once and copied after; a line in one polyline (one
+  // call for a thin line without smoothing, where drawing it segment by
+  // segment costs more).
+  plot.setPlottingHints(QCP::phCacheLabels);
+  // No legend, not even a hidden one to lay out on every replot.
+  plot.setAutoAddPlottableToLegend(false);
   plot.legend->setVisible(false);
   // Nothing is drawn on the layer above the others: every layer goes into
   // one buffer, one less to clear on each replot and to copy on each paint.
@@ -115,7 +97,7 @@ ChartPanel::ChartPanel(QFrame& frame, Prompts& prompts) : QWidget(&frame), promp
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  plot_ = new TimedPlot(this);
+  plot_ = new QCustomPlot(this);
   plot_->setObjectName(QStringLiteral("chart-plot"));
   // The data area starts below the save button, which sits in the corner.
   ApplyChartLook(*plot_, frame.font(), saveButton_->sizeHint().height() + 2);
@@ -134,8 +116,8 @@ QAction* ChartPanel::saveAction(ImageFormat format) const {
 
 int ChartPanel::dataWidth() const { return plot_->axisRect()->width(); }
 
-std::chrono::nanoseconds ChartPanel::lastPaintTime() const {
-  return static_cast<const TimedPlot*>(plot_)->lastPaintTime();
+std::chrono::nanoseconds ChartPanel::lastReplotTime() const {
+  return std::chrono::nanoseconds(static_cast<std::int64_t>(plot_->replotTime(false) * 1e6));
 }
 
 void ChartPanel::resizeEvent(QResizeEvent* event) {

@@ -49,9 +49,10 @@ class ChartPanel final : public QWidget {
   // The width of the plot's data area in pixels, as it was last laid out
   // (the plot lays itself out whenever it is resized or replotted).
   int dataWidth() const;
-  // How long the plot's last replot and paint took: a chart that follows
-  // a run paces itself by it.
-  std::chrono::nanoseconds lastPaintTime() const;
+  // How long the plot's last replot took (drawing into its buffers; the
+  // paint that copies them to the screen is its window's): a chart that
+  // follows a run paces itself by it.
+  std::chrono::nanoseconds lastReplotTime() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -3,6 +3,7 @@
 #include <qcustomplot.h>
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -117,12 +118,24 @@ void CLiveChartDlg::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
 }
 
+bool CLiveChartDlg::event(QEvent* event) {
+  if (event->type() != QEvent::UpdateRequest) return QDialog::event(event);
+  // The window paints all that changed in one go, here.
+  QElapsedTimer timer;
+  timer.start();
+  const bool done = QDialog::event(event);
+  lastWindowPaint_ = std::chrono::nanoseconds(timer.nsecsElapsed());
+  return done;
+}
+
 void CLiveChartDlg::OnFrame() {
   QElapsedTimer timer;
   timer.start();
   Refresh();
-  // The last paints of both charts count as well as this update.
-  const qint64 cost = timer.nsecsElapsed() + (trendPanel_->lastPaintTime() + overviewPanel_->lastPaintTime()).count();
+  // The last replots of both charts and the window's last paint count as
+  // well as this update.
+  const qint64 cost = timer.nsecsElapsed() +
+                      (trendPanel_->lastReplotTime() + overviewPanel_->lastReplotTime() + lastWindowPaint_).count();
   const qint64 wait = cost * kPaceDivisor / 1'000'000;
   frameTimer_.start(static_cast<int>(std::clamp<qint64>(wait, kFrameMs, kSlowestFrameMs)));
 }

@@ -6,14 +6,15 @@
 // its grade's colour; below it an overview of the whole run, and the
 // running figures. It reads the monitor's LiveTrend, whose memory is fixed,
 // and draws at display rate while shown, never more than a few points per
-// pixel column (min/max decimation), and never taking more than about an
-// eighth of the window thread from the packets: a frame that took long
+// pixel column (min/max decimation), and never taking more than about a
+// sixteenth of the window thread from the packets: a frame that took long
 // to draw makes the next one wait longer.
 #pragma once
 
 #include <QDialog>
 #include <QTimer>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -38,7 +39,10 @@ class CLiveChartDlg final : public QDialog {
   static constexpr int kFrameMs = 16;
   static constexpr int kSlowestFrameMs = 500;
   // A frame's drawing may take this share of the time until the next one.
-  static constexpr int kPaceDivisor = 8;
+  // Not all that a frame costs can be timed (the events that carry it, the
+  // caches it disturbs): with a sixteenth timed the chart takes under a
+  // tenth of the window thread, and a flood keeps nine tenths of its rate.
+  static constexpr int kPaceDivisor = 16;
 
   // `basis` tells which quantity the monitor grades now. The window keeps
   // its size and place in the context's settings.
@@ -56,6 +60,7 @@ class CLiveChartDlg final : public QDialog {
   std::uint64_t framesDrawn() const { return framesDrawn_; }
 
  protected:
+  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
@@ -93,6 +98,9 @@ class CLiveChartDlg final : public QDialog {
   GradingBasis shownBasis_ = GradingBasis::Tension;
   int shownWidth_ = -1;
   std::uint64_t framesDrawn_ = 0;
+  // How long the window's last paint took: the figures, and both charts'
+  // buffers copied to the screen.
+  std::chrono::nanoseconds lastWindowPaint_{0};
 };
 
 }  // namespace dz
