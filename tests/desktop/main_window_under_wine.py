@@ -1,14 +1,11 @@
 #!/usr/bin/env python3
 """Starts dazozeda.exe --virtual-terminal under wine with Qt's real windows
 platform plugin on a virtual X display (Xvfb), as a user would work with it:
-presses データ取得 with the keyboard and confirms the count message.
-
-Not here: saving the table through wine's own save dialog and the system
-menu's version item. Keys sent after the count message did not reach wine's
-windows reliably in this set-up (the same steps by hand on the same display
-saved the 120 rows); the CSV bytes and the version box are checked by the
-window tests, which run under wine too. With --screenshot FILE it also keeps a picture of the main window
-after the download.
+presses データ取得 with the keyboard, confirms the count message, saves the
+table through wine's own save dialog and checks the file's 120 rows, then
+opens the version box from the system menu and closes it. With
+--screenshot FILE it also keeps a picture of the main window after the
+download.
 
 Usage: main_window_under_wine.py WINE_RUN PREFIX PROGRAM [--screenshot FILE]
 
@@ -26,6 +23,8 @@ import tempfile
 import time
 
 CAPTION = "Nerio アプリケーション"  # the main window's caption
+ABOUT_CAPTION = "バージョン情報"  # the version box's caption
+RECORDS = 120  # what the virtual terminal holds
 TIMEOUT_S = 90
 
 
@@ -50,7 +49,9 @@ def start_display():
 
 def visible_windows(env):
     """{window id: name} of the display's visible windows."""
-    found = run("xdotool", "search", "--onlyvisible", "--name", ".", env=env, check=False)
+    # By class: every window of wine's has one, while some (the save
+    # dialog) have an empty name.
+    found = run("xdotool", "search", "--onlyvisible", "--class", ".", env=env, check=False)
     windows = {}
     for wid in found.stdout.split():
         name = run("xdotool", "getwindowname", wid, env=env, check=False).stdout.strip()
@@ -74,6 +75,30 @@ def key(env, *keys):
     run("xdotool", "key", "--delay", "50", *keys, env=env)
 
 
+def new_window(env, known):
+    """A visible window that is none of the known ones, named or not."""
+    return next((w for w in visible_windows(env) if w not in known), None)
+
+
+def csv_lines(path):
+    """The file's lines once it is complete (ends in a line break), else None."""
+    try:
+        data = path.read_bytes()
+    except OSError:
+        return None
+    return data.split(b"\r\n")[:-1] if data.endswith(b"\r\n") else None
+
+
+def take_window_picture(env, window, path):
+    """From the screen, cut to the window: the window's own pixels are not
+    kept by the X server between redraws."""
+    shape = dict(line.split("=", 1) for line in run(
+        "xdotool", "getwindowgeometry", "--shell", window, env=env).stdout.split())
+    path.parent.mkdir(parents=True, exist_ok=True)
+    run("import", "-window", "root", "-crop",
+        f"{shape['WIDTH']}x{shape['HEIGHT']}+{shape['X']}+{shape['Y']}", "+repage", str(path), env=env)
+
+
 def main() -> int:
     wine_run, prefix, program_path = (str(pathlib.Path(a).resolve()) for a in sys.argv[1:4])
     screenshot = None
@@ -85,10 +110,10 @@ def main() -> int:
             return 1
 
     xvfb, display = start_display()
+    env = dict(os.environ, DISPLAY=display, LC_ALL="C.UTF-8")
     program = None
     try:
         with tempfile.TemporaryDirectory() as scratch:
-            env = dict(os.environ, DISPLAY=display, LC_ALL="C.UTF-8")
             env.pop("QT_QPA_PLATFORM", None)  # the real windows plugin
             env.pop("QT_QPA_FONTDIR", None)
             program = subprocess.Popen([wine_run, prefix, program_path, "--virtual-terminal"], cwd=scratch,
@@ -109,16 +134,42 @@ def main() -> int:
             wait_for(lambda: message not in visible_windows(env), "the count message to close", program)
             time.sleep(3.0)  # the table drawn where the message was
             if screenshot:
-                # From the screen, cut to the window: the window's own
-                # pixels are not kept by the X server between redraws.
-                shape = dict(line.split("=", 1) for line in run(
-                    "xdotool", "getwindowgeometry", "--shell", main_window, env=env).stdout.split())
-                screenshot.parent.mkdir(parents=True, exist_ok=True)
-                run("import", "-window", "root", "-crop",
-                    f"{shape['WIDTH']}x{shape['HEIGHT']}+{shape['X']}+{shape['Y']}", "+repage",
-                    str(screenshot), env=env)
+                take_window_picture(env, main_window, screenshot)
+
+            # CSV出力 (one Shift+Tab back from データ取得): wine's own save
+            # dialog; the path typed as a Windows path on wine's Z: drive.
+            csv_path = pathlib.Path(scratch) / "records.csv"
+            before_dialog = set(visible_windows(env))
+            key(env, "shift+Tab", "space")
+            dialog = wait_for(lambda: new_window(env, before_dialog), "the save dialog", program)
+            time.sleep(3.0)  # until its name field takes keys
+            run("xdotool", "type", "--delay", "30", "Z:" + str(csv_path).replace("/", "\\"), env=env)
+            time.sleep(1.0)
+            key(env, "Return")
+            wait_for(lambda: dialog not in visible_windows(env), "the save dialog to close", program)
+            lines = wait_for(lambda: csv_lines(csv_path), "the CSV file", program)
+            if len(lines) != 1 + RECORDS or not lines[0].startswith(b"RecNo."):
+                print(f"the CSV has {len(lines)} lines, header {lines[0][:20]!r}; expected a header and {RECORDS} rows")
+                return 1
+
+            # The system menu's version item: the menu's last item (wine's own
+            # system menu has an "About Wine" item with the same mnemonic).
+            time.sleep(2.0)
+            key(env, "alt+space")
+            time.sleep(2.0)
+            key(env, "End", "Return")
+            about = wait_for(lambda: next((w for w, n in visible_windows(env).items() if n == ABOUT_CAPTION), None),
+                             "the version box", program)
+            time.sleep(2.0)
+            key(env, "Return")
+            wait_for(lambda: about not in visible_windows(env), "the version box to close", program)
             print("the real main window under wine: the download ran to its count message, which closed")
             return 0
+    except RuntimeError:
+        # What the screen showed when a step timed out, for whoever reads the log.
+        if os.environ.get("DZ_DESKTOP_FAILURE_PICTURE"):
+            run("import", "-window", "root", os.environ["DZ_DESKTOP_FAILURE_PICTURE"], env=env, check=False)
+        raise
     finally:
         if program is not None and program.poll() is None:
             program.kill()
