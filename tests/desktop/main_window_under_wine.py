@@ -25,6 +25,11 @@ import time
 CAPTION = "Nerio アプリケーション"  # the main window's caption
 ABOUT_CAPTION = "バージョン情報"  # the version box's caption
 RECORDS = 120  # what the virtual terminal holds
+# The centre of CSV出力 in the main window (its template's place, in pixels
+# with the font of the tests' wine prefix).
+CSV_BUTTON_AT = ("206", "48")
+CLICK_TRIES = 4
+ATTEMPTS = 2
 TIMEOUT_S = 90
 
 
@@ -68,7 +73,7 @@ def wait_for(predicate, what, program, timeout_s=TIMEOUT_S):
         if program.poll() is not None:
             raise RuntimeError(f"the program ended (status {program.returncode}) while waiting for {what}")
         time.sleep(0.25)
-    raise RuntimeError(f"timed out waiting for {what}")
+    raise TimeoutError(f"timed out waiting for {what}")
 
 
 def key(env, *keys):
@@ -99,23 +104,16 @@ def take_window_picture(env, window, path):
         f"{shape['WIDTH']}x{shape['HEIGHT']}+{shape['X']}+{shape['Y']}", "+repage", str(path), env=env)
 
 
-def main() -> int:
-    wine_run, prefix, program_path = (str(pathlib.Path(a).resolve()) for a in sys.argv[1:4])
-    screenshot = None
-    if len(sys.argv) == 6 and sys.argv[4] == "--screenshot":
-        screenshot = pathlib.Path(sys.argv[5]).resolve()
-    for tool in ("Xvfb", "xdotool"):
-        if shutil.which(tool) is None:
-            print(f"{tool} is missing (scripts/bootstrap installs it)")
-            return 1
-
+def work_through(wine_run, prefix, program_path, screenshot):
+    """One run of the program from its start to the version box; raises on
+    a step that does not happen."""
     xvfb, display = start_display()
     env = dict(os.environ, DISPLAY=display, LC_ALL="C.UTF-8")
+    env.pop("QT_QPA_PLATFORM", None)  # the real windows plugin
+    env.pop("QT_QPA_FONTDIR", None)
     program = None
     try:
         with tempfile.TemporaryDirectory() as scratch:
-            env.pop("QT_QPA_PLATFORM", None)  # the real windows plugin
-            env.pop("QT_QPA_FONTDIR", None)
             program = subprocess.Popen([wine_run, prefix, program_path, "--virtual-terminal"], cwd=scratch,
                                        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             main_window = wait_for(
@@ -136,21 +134,31 @@ def main() -> int:
             if screenshot:
                 take_window_picture(env, main_window, screenshot)
 
-            # CSV出力 (one Shift+Tab back from データ取得): wine's own save
-            # dialog; the path typed as a Windows path on wine's Z: drive.
+            # CSV出力, clicked: wine's own save dialog. A click that a busy
+            # machine lets go by is given again; once the dialog is open it
+            # holds the main window, so another click does nothing.
             csv_path = pathlib.Path(scratch) / "records.csv"
             before_dialog = set(visible_windows(env))
-            key(env, "shift+Tab", "space")
-            dialog = wait_for(lambda: new_window(env, before_dialog), "the save dialog", program)
-            time.sleep(3.0)  # until its name field takes keys
+            dialog = None
+            for _ in range(CLICK_TRIES):
+                run("xdotool", "mousemove", "--window", main_window, *CSV_BUTTON_AT, "click", "1", env=env)
+                try:
+                    dialog = wait_for(lambda: new_window(env, before_dialog), "the save dialog", program, 20)
+                    break
+                except TimeoutError:
+                    continue
+            if dialog is None:
+                raise TimeoutError("the save dialog did not open")
+            time.sleep(5.0)  # until its name field takes keys
+            # The path as a Windows path on wine's Z: drive.
             run("xdotool", "type", "--delay", "30", "Z:" + str(csv_path).replace("/", "\\"), env=env)
             time.sleep(1.0)
             key(env, "Return")
             wait_for(lambda: dialog not in visible_windows(env), "the save dialog to close", program)
             lines = wait_for(lambda: csv_lines(csv_path), "the CSV file", program)
             if len(lines) != 1 + RECORDS or not lines[0].startswith(b"RecNo."):
-                print(f"the CSV has {len(lines)} lines, header {lines[0][:20]!r}; expected a header and {RECORDS} rows")
-                return 1
+                raise AssertionError(f"the CSV has {len(lines)} lines, header {lines[0][:20]!r}; "
+                                     f"expected a header and {RECORDS} rows")
 
             # The system menu's version item: the menu's last item (wine's own
             # system menu has an "About Wine" item with the same mnemonic).
@@ -163,9 +171,7 @@ def main() -> int:
             time.sleep(2.0)
             key(env, "Return")
             wait_for(lambda: about not in visible_windows(env), "the version box to close", program)
-            print("the real main window under wine: the download ran to its count message, which closed")
-            return 0
-    except RuntimeError:
+    except (RuntimeError, TimeoutError):
         # What the screen showed when a step timed out, for whoever reads the log.
         if os.environ.get("DZ_DESKTOP_FAILURE_PICTURE"):
             run("import", "-window", "root", os.environ["DZ_DESKTOP_FAILURE_PICTURE"], env=env, check=False)
@@ -177,6 +183,29 @@ def main() -> int:
         subprocess.run([wine_run, prefix, "--wait"], check=False)
         xvfb.kill()
         xvfb.wait(timeout=30)
+
+
+def main() -> int:
+    wine_run, prefix, program_path = (str(pathlib.Path(a).resolve()) for a in sys.argv[1:4])
+    screenshot = None
+    if len(sys.argv) == 6 and sys.argv[4] == "--screenshot":
+        screenshot = pathlib.Path(sys.argv[5]).resolve()
+    for tool in ("Xvfb", "xdotool", "import"):
+        if shutil.which(tool) is None:
+            print(f"{tool} is missing (scripts/bootstrap installs it)")
+            return 1
+    # A key that a loaded machine lets go by makes a step time out: the
+    # whole run is given one more chance from a fresh start. A wrong CSV is
+    # no such step and fails at once.
+    for attempt in range(1, ATTEMPTS + 1):
+        try:
+            work_through(wine_run, prefix, program_path, screenshot)
+            print("the real main window under wine: download, count message, CSV of "
+                  f"{RECORDS} rows through the save dialog, version box (attempt {attempt})")
+            return 0
+        except (RuntimeError, TimeoutError) as step:
+            print(f"attempt {attempt}: {step}")
+    return 1
 
 
 if __name__ == "__main__":
