@@ -50,6 +50,12 @@ if(CMAKE_CROSSCOMPILING)
       OUTPUT ${PROJECT_BINARY_DIR}/wine-prefix.stamp
       COMMAND ${dz_wine_run} ${dz_wine_prefix} wineboot.exe --init
       COMMAND ${CMAKE_COMMAND} -E copy ${DZ_TEST_FONTS} ${dz_wine_prefix}/drive_c/windows/Fonts
+      # Wine's own menus and dialogs (the system menu, the save dialog)
+      # draw with Tahoma, which has no Japanese: linked to the IPA font as
+      # a Japanese Windows links its UI font.
+      COMMAND ${dz_wine_run} ${dz_wine_prefix} reg.exe add
+              "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink"
+              /v Tahoma /t REG_MULTI_SZ /d "ipag.ttf,IPAGothic" /f
       COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/wine-prefix.stamp
       COMMENT "Making the wine prefix for the tests"
       VERBATIM)
