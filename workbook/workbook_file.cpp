@@ -6,12 +6,15 @@
 #include <array>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <locale.h>
 #endif
 
@@ -33,6 +36,7 @@ constexpr char kDateFormat[] = "yyyy/mm/dd hh:mm:ss";
 constexpr std::size_t kDateWidth = sizeof kDateFormat - 1;
 constexpr std::size_t kMostWidth = 80;  // a column never wider than this many characters
 constexpr int kMostDecimals = 15;
+constexpr std::uint8_t kPaperA4 = 9;  // the spreadsheet's paper code
 
 // libxlsxwriter prints numbers with the C library's printf, which follows
 // the locale: under a locale with a decimal comma (the toolkit sets the
@@ -107,14 +111,52 @@ std::string Utf8Path(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+#ifdef _WIN32
+// A path as the C library's narrow calls read it: in the ANSI code page,
+// when every character has its exact place there.
+std::optional<std::string> AnsiPath(const std::wstring& wide) {
+  if (GetACP() == CP_UTF8) return Utf8Path(fs::path(wide));
+  BOOL lost = FALSE;
+  const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, &lost);
+  if (length <= 0 || lost) return std::nullopt;
+  std::string narrow(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), narrow.data(),
+                      length, nullptr, &lost);
+  if (lost) return std::nullopt;
+  return narrow;
+}
+#endif
+
+// The folder's path as libxlsxwriter opens files in it. Its Windows build
+// (mingw) opens them with the C library's narrow calls, which read the
+// ANSI code page: a folder whose name that page cannot hold (a user name
+// in another script) is given by its short name. Elsewhere: UTF-8.
+std::optional<std::string> LibraryFolderPath(const fs::path& folder) {
+#ifdef _WIN32
+  if (std::optional<std::string> ansi = AnsiPath(folder.wstring())) return ansi;
+  const std::wstring wide = folder.wstring();
+  const DWORD length = GetShortPathNameW(wide.c_str(), nullptr, 0);
+  if (length == 0) return std::nullopt;
+  std::wstring shortName(length, L'\0');
+  const DWORD written = GetShortPathNameW(wide.c_str(), shortName.data(), length);
+  if (written == 0 || written >= length) return std::nullopt;
+  shortName.resize(written);
+  return AnsiPath(shortName);
+#else
+  return Utf8Path(folder);
+#endif
+}
+
 // One workbook being made: its formats, its sheets, the first error.
 class Book {
  public:
-  Book(const fs::path& file, const fs::path& folder) : tmpdir_(Utf8Path(folder)) {
+  // Writes `name` in `folder`, as LibraryFolderPath gives it.
+  Book(const std::string& folder, const char* name) : tmpdir_(folder) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = tmpdir_.data();
-    book_ = workbook_new_opt(Utf8Path(file).c_str(), &options);
+    book_ = workbook_new_opt((folder + static_cast<char>(fs::path::preferred_separator) + name).c_str(), &options);
     if (book_ == nullptr) {
       failed_ = true;
       return;
@@ -152,6 +194,11 @@ class Book {
       widths[column] = DisplayWidth(title);
     }
     worksheet_freeze_panes(sheet, 1, 0);
+    // Printed: A4 across, all columns on one page's width, the titles on every page.
+    worksheet_set_paper(sheet, kPaperA4);
+    worksheet_set_landscape(sheet);
+    worksheet_fit_to_pages(sheet, 1, 0);
+    Check(worksheet_repeat_rows(sheet, 0, 0));
     return sheet;
   }
 
@@ -312,10 +359,13 @@ FileWriteStatus WriteWorkbookFile(const fs::path& target, const WorkbookContent&
   // target written in place is never left half done by a failure here.
   PrivateFolder folder;
   if (!folder.made()) return FileWriteStatus::WriteFailed;
-  const fs::path made = folder.path() / "book.xlsx";
+  const std::optional<std::string> libraryFolder = LibraryFolderPath(folder.path());
+  if (!libraryFolder) return FileWriteStatus::WriteFailed;
+  constexpr char kName[] = "book.xlsx";
+  const fs::path made = folder.path() / kName;
   {
     const CNumbersOnThisThread numbers;
-    Book book(made, folder.path());
+    Book book(*libraryFolder, kName);
     RecordStatistics statistics;
     WriteDataSheets(book, content, options, content.statistics ? &statistics : nullptr);
     if (content.statistics) WriteStatisticsSheet(book, statistics);
