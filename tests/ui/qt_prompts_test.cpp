@@ -147,7 +147,9 @@ TEST(QtPrompts, TheSaveDialogOffersTheWorkbookSecondAndItsExtensionFollowsTheCho
       return true;
     }
     types->setCurrentIndex(1);
-    emit types->activated(1);  // as the user's choice in the list
+    // As the user's choice in the list: both signals a click gives.
+    emit types->activated(1);
+    emit types->textActivated(types->itemText(1));
     suffixAfter = dialog->defaultSuffix();
     dialog->setDirectory(QString::fromStdString(folder.string()));
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
