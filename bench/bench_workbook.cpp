@@ -88,32 +88,32 @@ BENCHMARK(BM_WorkbookBesideCsv1M)->Unit(benchmark::kMillisecond)->Iterations(1)-
 // In a child process of its own: the rows are made, then the workbook is
 // written; what the peak resident memory grew by while writing.
 double WritingPeakGrowthKiB(std::size_t count) {
+  // Named here, in the parent: the child's own pid would name another folder.
+  const fs::path target = Target("memory.xlsx");
+  const fs::path growthFile = Target("growth.txt");
   const pid_t child = ::fork();
   if (child == 0) {
     LiveRowStore rows;
     Fill(rows, count);
-    const fs::path target = Target("memory.xlsx");
     rusage before{};
     ::getrusage(RUSAGE_SELF, &before);
-    WriteWorkbookFile(target, {LiveColumns, &rows, false});
+    const bool written = WriteWorkbookFile(target, {LiveColumns, &rows, false}) == FileWriteStatus::Written;
     rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
-    fs::remove(target);
-    // The growth in KiB as the exit status would not fit: a pipe-free way is
-    // to write it into a file beside the target.
-    FILE* out = std::fopen(Target("growth.txt").c_str(), "w");
-    std::fprintf(out, "%ld", after.ru_maxrss - before.ru_maxrss);
-    std::fclose(out);
+    if (FILE* out = std::fopen(growthFile.c_str(), "w")) {
+      std::fprintf(out, "%ld", written ? after.ru_maxrss - before.ru_maxrss : -1L);
+      std::fclose(out);
+    }
     ::_exit(0);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
   long growth = -1;
-  if (FILE* in = std::fopen(Target("growth.txt").c_str(), "r")) {
+  if (FILE* in = std::fopen(growthFile.c_str(), "r")) {
     if (std::fscanf(in, "%ld", &growth) != 1) growth = -1;
     std::fclose(in);
   }
-  fs::remove_all(Target("growth.txt").parent_path());
+  fs::remove_all(target.parent_path());
   return static_cast<double>(growth);
 }
 
