@@ -19,16 +19,16 @@ namespace {
 constexpr const char* kUsage =
     "usage: dazozeda-cli [--virtual-terminal[=SCENARIO]] [--frame-log FILE]\n"
     "                    [--archive=FILE|postgresql://...|off] COMMAND [ARGS]\n"
-    "  download [--csv FILE] [--force] [--max N]\n"
+    "  download [--csv FILE | --xlsx FILE] [--force] [--max N]\n"
     "  judge --mode none|tension|frequency [--upper TEXT] [--lower TEXT] [--sel N]\n"
     "  set-clock --now\n"
     "  set-clock YEAR MONTH DAY HOUR MINUTE SECOND\n"
     "  erase\n"
     "  set-number N\n"
     "  live [--basis tension|frequency] [--upper TEXT] [--lower TEXT] [--count N] [--seconds S]\n"
-    "       [--csv FILE] [--force]\n"
+    "       [--csv FILE | --xlsx FILE] [--force]\n"
     "  history [--from DATE] [--to DATE] [--unit N] [--sel N] [--grade GOOD|HIGH|LOW]\n"
-    "          [--stats] [--csv FILE] [--force]\n"
+    "          [--stats] [--csv FILE | --xlsx FILE] [--force]\n"
     "  --help | --version\n";
 
 std::string VersionText() {

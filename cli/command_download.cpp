@@ -54,7 +54,10 @@ bool ArchiveRecordsRead(const CliContext& context, std::span<const StoredRecord>
 
 int DownloadCommand(const CliContext& context, const Words& words) {
   const ParseOutcome parsed = ParseArguments(
-      words, {{"csv", ValueKind::Required}, {"force", ValueKind::None}, {"max", ValueKind::Required}});
+      words, {{"csv", ValueKind::Required},
+              {"xlsx", ValueKind::Required},
+              {"force", ValueKind::None},
+              {"max", ValueKind::Required}});
   if (!parsed.arguments || !parsed.arguments->positional.empty()) {
     context.Report(parsed.error.empty() ? "download takes no positional arguments" : "download: " + parsed.error);
     return kExitUsage;
@@ -69,7 +72,11 @@ int DownloadCommand(const CliContext& context, const Words& words) {
     maxRecords = *number;
   }
   const auto file = parsed.arguments->Value("csv");
-  if (const auto refused = RefuseExistingOutput(context, file, parsed.arguments->Has("force"))) return *refused;
+  const auto workbook = parsed.arguments->Value("xlsx");
+  if (const auto refused = RefuseBothOutputs(context, "download", file, workbook)) return *refused;
+  if (const auto refused = RefuseExistingOutput(context, file ? file : workbook, parsed.arguments->Has("force"))) {
+    return *refused;
+  }
 
   std::vector<StoredRecord> slots(maxRecords);
   ReportingSink sink(context);
@@ -91,7 +98,9 @@ int DownloadCommand(const CliContext& context, const Words& words) {
   }
   // The records read before a failure stand: they are written, and the
   // status still tells that the download failed.
-  const int written = WriteCsvOutput(context, file, RecordColumns, RecordRowSource(rows));
+  const RecordRowSource source(rows);
+  const int written = workbook ? WriteWorkbookOutput(context, *workbook, {RecordColumns, &source, true})
+                               : WriteCsvOutput(context, file, RecordColumns, source);
   if (written != kExitDone) return written;
   if (outcome.failure) return kExitCommandFailed;
   // The records are in the CSV, but a script must not take them for kept.

@@ -1,9 +1,11 @@
 // history: the archived records that match, oldest measurement first, as
-// the record table's CSV -- the same bytes as the history window's export.
-// With --stats, their statistics per SelNo. and limit pair instead, read a
-// page at a time.
+// the record table's CSV -- the same bytes as the history window's export --
+// or with --xlsx as its workbook (with 取得日時 and the statistics). With
+// --stats, their statistics per SelNo. and limit pair instead, read a page
+// at a time.
 #include "archive/archive.h"
 #include "archive/download_archiving.h"
+#include "archive/kept_records.h"
 #include "archive/record_pages.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -51,6 +53,7 @@ int HistoryCommand(const CliContext& context, const Words& words) {
                                                      {"sel", ValueKind::Required},
                                                      {"grade", ValueKind::Required},
                                                      {"csv", ValueKind::Required},
+                                                     {"xlsx", ValueKind::Required},
                                                      {"force", ValueKind::None},
                                                      {"stats", ValueKind::None}});
   if (!parsed.arguments || !parsed.arguments->positional.empty()) {
@@ -66,7 +69,15 @@ int HistoryCommand(const CliContext& context, const Words& words) {
     return kExitInputError;
   }
   const auto file = options.Value("csv");
-  if (const auto refused = RefuseExistingOutput(context, file, options.Has("force"))) return *refused;
+  const auto workbook = options.Value("xlsx");
+  if (const auto refused = RefuseBothOutputs(context, "history", file, workbook)) return *refused;
+  if (workbook && options.Has("stats")) {
+    context.Report("history: the workbook of --xlsx holds the statistics on its sheet 統計; give --stats with --csv");
+    return kExitUsage;
+  }
+  if (const auto refused = RefuseExistingOutput(context, file ? file : workbook, options.Has("force"))) {
+    return *refused;
+  }
 
   if (context.archive.kind == ArchiveLocation::Kind::Off) {
     context.Report(messages::kArchiveCannotOpen);
@@ -86,7 +97,7 @@ int HistoryCommand(const CliContext& context, const Words& words) {
     return kExitArchive;
   }
   if (options.Has("stats")) return WriteStatistics(context, *opened.value(), search.query, file);
-  auto records = ReadAllRecords(*opened.value(), search.query);
+  auto records = ReadKeptRecords(*opened.value(), search.query);
   if (!records.ok()) {
     context.Report(messages::kArchiveReadFailed);
     context.Report("archive: " + records.error().detail);
@@ -97,7 +108,10 @@ int HistoryCommand(const CliContext& context, const Words& words) {
     context.Report(messages::kNothingToSave);
     return kExitDone;
   }
-  return WriteCsvOutput(context, file, RecordColumns, StoredRecordRows(records.value()));
+  // The CSV keeps the record table's columns; the workbook adds 取得日時.
+  const KeptRecordRows rows(records.value());
+  if (workbook) return WriteWorkbookOutput(context, *workbook, {HistoryColumns, &rows, true});
+  return WriteCsvOutput(context, file, RecordColumns, rows);
 }
 
 }  // namespace dz::cli

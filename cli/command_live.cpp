@@ -32,7 +32,7 @@ int LiveCommand(const CliContext& context, const Words& words) {
   const ParseOutcome parsed = ParseArguments(
       words, {{"basis", ValueKind::Required}, {"upper", ValueKind::Required}, {"lower", ValueKind::Required},
               {"count", ValueKind::Required}, {"seconds", ValueKind::Required}, {"csv", ValueKind::Required},
-              {"force", ValueKind::None}});
+              {"xlsx", ValueKind::Required}, {"force", ValueKind::None}});
   if (!parsed.arguments || !parsed.arguments->positional.empty()) {
     context.Report(parsed.error.empty() ? "live takes no positional arguments" : "live: " + parsed.error);
     return kExitUsage;
@@ -57,7 +57,10 @@ int LiveCommand(const CliContext& context, const Words& words) {
     return kExitUsage;
   }
   const auto file = args.Value("csv");
-  if (const auto refused = RefuseExistingOutput(context, file, args.Has("force"))) return *refused;
+  const auto workbook = args.Value("xlsx");
+  if (const auto refused = RefuseBothOutputs(context, "live", file, workbook)) return *refused;
+  if (const auto refused = RefuseExistingOutput(context, file ? file : workbook, args.Has("force"))) return *refused;
+  const bool toStandardOutput = !file && !workbook;
 
   const LiveLimitsCheck check = CheckLiveLimits(args.Value("upper").value_or(""), args.Value("lower").value_or(""));
   if (check.error) {
@@ -68,7 +71,7 @@ int LiveCommand(const CliContext& context, const Words& words) {
   // Without a file the rows go out as they arrive, for a script to follow.
   LiveRowStore rows;
   std::string line;
-  if (!file) {
+  if (toStandardOutput) {
     AppendCsvHeader(line, LiveColumns);
     context.out->write(line.data(), static_cast<std::streamsize>(line.size()));
     context.out->flush();
@@ -81,7 +84,7 @@ int LiveCommand(const CliContext& context, const Words& words) {
       [&](const LivePacket& packet) {
         if (count && rows.size() >= *count) return;  // arrived after the last one wanted
         rows.Append(packet, GradeLivePacket(packet, basis, check.limits.upper, check.limits.lower));
-        if (!file) {
+        if (toStandardOutput) {
           line.clear();
           AppendCsvRow(line, rows, rows.size() - 1, LiveColumns.size());
           context.out->write(line.data(), static_cast<std::streamsize>(line.size()));
@@ -106,7 +109,8 @@ int LiveCommand(const CliContext& context, const Words& words) {
   run.Stop(2 * kLiveReadTimeout, park);
 
   if (openFailed) return kExitConnectFailed;
-  if (!file) return *context.out ? kExitDone : kExitOutputFile;
+  if (toStandardOutput) return *context.out ? kExitDone : kExitOutputFile;
+  if (workbook) return WriteWorkbookOutput(context, *workbook, {LiveColumns, &rows, false});
   return WriteCsvOutput(context, file, LiveColumns, rows);
 }
 

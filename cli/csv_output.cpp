@@ -31,6 +31,21 @@ int WriteCsvOutput(const CliContext& context, const std::optional<std::string>& 
   return kExitDone;
 }
 
+int WriteWorkbookOutput(const CliContext& context, const std::string& file, const WorkbookContent& content) {
+  if (const Message* failure = WorkbookWriteMessage(WriteWorkbookFile(PathFromUtf8(file), content))) {
+    context.Report(*failure);
+    return kExitOutputFile;
+  }
+  return kExitDone;
+}
+
+std::optional<int> RefuseBothOutputs(const CliContext& context, std::string_view command,
+                                     const std::optional<std::string>& csv, const std::optional<std::string>& xlsx) {
+  if (!csv || !xlsx) return std::nullopt;
+  context.Report(std::string(command) + ": give --csv or --xlsx, not both");
+  return kExitUsage;
+}
+
 int WriteCsvText(const CliContext& context, const std::optional<std::string>& file, std::string_view text) {
   if (!file) {
     context.out->write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -39,6 +39,9 @@ inline constexpr std::string_view kOverwriteCaption = "データ保存";
 inline constexpr Message kCsvCannotCreate{"csvファイルが作成できません", "", MessageIcon::None};
 // A write or close that failed is reported, never passed over as success.
 inline constexpr Message kCsvWriteFailed{"csvファイルの書き込みに失敗しました", "", MessageIcon::None};
+// The same two for an Excel workbook chosen in the same dialog.
+inline constexpr Message kXlsxCannotCreate{"xlsxファイルが作成できません", "", MessageIcon::None};
+inline constexpr Message kXlsxWriteFailed{"xlsxファイルの書き込みに失敗しました", "", MessageIcon::None};
 
 // Saving a chart as a picture (PNG or PDF): the same question before an
 // existing file is replaced, and the same two failures as the CSV export.

@@ -1,11 +1,13 @@
 #include "ui/csv_export.h"
 
+#include <QApplication>
 #include <QString>
 
 #include "table/csv_file.h"
 #include "table/file_paths.h"
 #include "text/messages.h"
 #include "ui/text_table_model.h"
+#include "workbook/workbook_file.h"
 
 namespace dz {
 namespace {
@@ -18,29 +20,47 @@ ui::MessageBoxRequest OverwriteQuestion(const QString& path) {
 
 }  // namespace
 
-void ExportListToCsv(QWidget* owner, ui::Prompts& prompts, const RowSource& rows, ColumnTable columns) {
+ui::SaveFileRequest CsvOrWorkbookRequest() {
+  ui::SaveFileRequest request;
+  request.filter = QStringLiteral("CSV(*.csv);;") + ui::FromUtf8("Excelブック(*.xlsx)");
+  return request;
+}
+
+void ExportListToCsv(QWidget* owner, ui::Prompts& prompts, const RowSource& rows, ColumnTable columns,
+                     const std::optional<WorkbookOffer>& workbook) {
   if (rows.RowCount() == 0) {
     prompts.ShowMessage(owner, ui::MessageBoxRequest::From(messages::kNothingToSave));
     return;
   }
   // The dialog has no owner and asks nothing about overwriting: the question
   // below is the program's own.
-  const std::optional<QString> chosen = prompts.AskSaveFileName(nullptr, ui::SaveFileRequest{});
+  const std::optional<QString> chosen =
+      prompts.AskSaveFileName(nullptr, workbook ? CsvOrWorkbookRequest() : ui::SaveFileRequest{});
   if (!chosen) return;
 
   const std::filesystem::path path = PathFromUtf8(chosen->toUtf8().toStdString());
+  const bool asWorkbook = workbook && NamesWorkbook(path);
   if (NameHoldsWildcard(path)) {
     // A name pattern such as "*.csv" is no file name: nothing is written.
-    prompts.ShowMessage(owner, ui::MessageBoxRequest::From(messages::kCsvCannotCreate));
+    prompts.ShowMessage(owner, ui::MessageBoxRequest::From(asWorkbook ? messages::kXlsxCannotCreate
+                                                                      : messages::kCsvCannotCreate));
     return;
   }
   if (PathExists(path) && prompts.ShowMessage(owner, OverwriteQuestion(*chosen)) != ui::PromptAnswer::Yes) {
     return;
   }
-  // Rows that arrived while the dialog or the question was up are written too.
-  if (const Message* failure = CsvWriteMessage(WriteCsvFile(path, columns, rows))) {
-    prompts.ShowMessage(owner, ui::MessageBoxRequest::From(*failure));
+  // Rows that arrived while the dialog or the question was up are written
+  // too. The writing runs here, on the window thread, so the rows stay as
+  // they are until it has ended.
+  const Message* failure = nullptr;
+  if (asWorkbook) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);  // a large workbook takes seconds
+    failure = WorkbookWriteMessage(WriteWorkbookFile(path, {workbook->columns, &rows, workbook->statistics}));
+    QApplication::restoreOverrideCursor();
+  } else {
+    failure = CsvWriteMessage(WriteCsvFile(path, columns, rows));
   }
+  if (failure) prompts.ShowMessage(owner, ui::MessageBoxRequest::From(*failure));
 }
 
 std::size_t TextTableRows::RowCount() const { return static_cast<std::size_t>(model_.RowCount()); }

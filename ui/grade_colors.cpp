@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stats/grade_hues.h"
+
 namespace dz::ui {
 namespace {
 
@@ -26,13 +28,8 @@ QColor Mix(const QColor& from, const QColor& to, double t) {
 }  // namespace
 
 QColor GradeHue(Grade grade) {
-  switch (grade) {
-    case Grade::Good: return QColor(0, 128, 0);
-    case Grade::High: return QColor(200, 0, 0);
-    case Grade::Low: return QColor(0, 0, 224);
-    case Grade::None: break;
-  }
-  return {};
+  const std::optional<std::uint32_t> rgb = GradeRgb(grade);
+  return rgb ? QColor::fromRgb(static_cast<QRgb>(*rgb)) : QColor();
 }
 
 double ContrastRatio(const QColor& a, const QColor& b) {

@@ -31,8 +31,11 @@ struct MessageBoxRequest {
 };
 
 struct SaveFileRequest {
-  QString filter = QStringLiteral("CSV(*.csv)");  // shown as it is; the pattern in brackets
-  QString defaultExtension = QStringLiteral("csv");  // added to a name typed without one
+  // Shown as it is, the pattern in brackets; several types are separated
+  // by ";;", the first chosen at the start.
+  QString filter = QStringLiteral("CSV(*.csv)");
+  // Added to a name typed without one (the chosen type's, once another is chosen).
+  QString defaultExtension = QStringLiteral("csv");
   QString initialName;  // empty: the user types the name
 };
 

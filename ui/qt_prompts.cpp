@@ -51,6 +51,13 @@ std::optional<QString> QtPrompts::AskSaveFileName(QWidget* owner, const SaveFile
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setNameFilter(request.filter);
   dialog.setDefaultSuffix(request.defaultExtension);
+  // Of several types, the one chosen gives the extension added to a name
+  // typed without one ("Excelブック(*.xlsx)": xlsx).
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+    const qsizetype star = filter.lastIndexOf(QStringLiteral("(*."));
+    const qsizetype close = filter.indexOf(QLatin1Char(')'), star);
+    if (star >= 0 && close > star + 3) dialog.setDefaultSuffix(filter.mid(star + 3, close - star - 3));
+  });
   if (!request.initialName.isEmpty()) dialog.selectFile(request.initialName);
   for (;;) {
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

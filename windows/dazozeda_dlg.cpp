@@ -130,7 +130,8 @@ void CDazozedaDlg::ArchiveRecordsRead(std::span<const StoredRecord> records) {
 }
 
 void CDazozedaDlg::OnCsvExport() {
-  ExportListToCsv(this, context_.prompts, TextTableRows(recordModel_), RecordColumns);
+  ExportListToCsv(this, context_.prompts, TextTableRows(recordModel_), RecordColumns,
+                  WorkbookOffer{RecordColumns, /*statistics=*/true});
 }
 
 void CDazozedaDlg::OnKavo() {

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "archive/download_archiving.h"
+#include "archive/kept_records.h"
 #include "archive/record_pages.h"
 #include "records/record_columns.h"
 #include "res/dialog_136_history_window.h"
@@ -219,9 +220,22 @@ std::optional<std::vector<StoredRecord>> CHistoryDlg::ReadShownRecords() {
 }
 
 void CHistoryDlg::OnCsvExport() {
-  const std::optional<std::vector<StoredRecord>> records = ReadShownRecords();
-  if (!records) return;
-  ExportListToCsv(this, context_.prompts, StoredRecordRows(*records), RecordColumns);
+  RecordPages* pages = listModel_.pages();
+  std::vector<KeptRecord> records;
+  if (pages != nullptr && pages->size() > 0) {
+    // Read whole before anything is shown or written, so that a failure
+    // leaves every file as it was.
+    std::optional<ArchiveOutcome<std::vector<KeptRecord>>> read;
+    ui::RunBusy(*this, [&] { read.emplace(ReadKeptRecords(*archive_, pages->query())); });
+    if (!read->ok()) {
+      context_.prompts.ShowMessage(this, ui::MessageBoxRequest::From(messages::kArchiveReadFailed));
+      return;
+    }
+    records = std::move(read->value());
+  }
+  // The CSV keeps the record table's columns; the workbook adds 取得日時.
+  ExportListToCsv(this, context_.prompts, KeptRecordRows(records), RecordColumns,
+                  WorkbookOffer{HistoryColumns, /*statistics=*/true});
 }
 
 void CHistoryDlg::OnStatistics() {

@@ -7,17 +7,11 @@
 #include <array>
 #include <optional>
 
+#include "archive/kept_records.h"
 #include "archive/record_pages.h"
 #include "records/record_columns.h"
 
 namespace dz {
-
-// The record table's columns, then when the record was downloaded.
-inline constexpr std::array<ColumnSpec, 14> HistoryColumns{{
-    RecordColumns[0], RecordColumns[1], RecordColumns[2], RecordColumns[3], RecordColumns[4],
-    RecordColumns[5], RecordColumns[6], RecordColumns[7], RecordColumns[8], RecordColumns[9],
-    RecordColumns[10], RecordColumns[11], RecordColumns[12], {128, "取得日時"},
-}};
 
 class HistoryListModel final : public QAbstractTableModel {
   Q_OBJECT

@@ -194,7 +194,9 @@ void CKavoDlg::OnChart() {
 
 void CKavoDlg::OnCsvExport() {
   listModel_.ShowPendingRows();
-  ExportListToCsv(this, context_.prompts, listModel_.rows(), LiveColumns);
+  // The live rows carry no SelNo. or limits to group statistics by: the
+  // workbook holds the list alone.
+  ExportListToCsv(this, context_.prompts, listModel_.rows(), LiveColumns, WorkbookOffer{LiveColumns});
 }
 
 }  // namespace dz

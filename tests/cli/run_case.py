@@ -7,6 +7,9 @@ A case folder holds:
   expected.stdout   (optional) the exact bytes of standard output
   expected.stderr   (optional) the exact text of standard error
   expected.<file>   (optional) the exact bytes of an output file <file>
+  expected.<file>.cells  (optional) a workbook <file> read back with openpyxl,
+                    as tests/support/xlsx_cells.py dumps it ("*" ends a cell
+                    that matches whatever starts so: the download's time)
   expected.absent   (optional) files that must not exist afterwards, one a line
   setup             (optional) runs before the case, one a line, words split as a
                     shell splits them; each must exit 0
@@ -25,6 +28,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+
+def workbook_differences(expected, produced):
+    sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+    import xlsx_cells  # openpyxl only where a case has a workbook
+    problems = xlsx_cells.matches(expected.read_text(encoding="utf-8").splitlines(), xlsx_cells.dump(produced))
+    return [f"{produced.name}: {problem}" for problem in problems]
 
 
 def main() -> int:
@@ -60,9 +70,14 @@ def main() -> int:
             output = path.name[len("expected."):]
             if output in ("exit", "stdout", "stderr", "absent"):
                 continue
+            cells = output.endswith(".cells")
+            if cells:
+                output = output[:-len(".cells")]
             produced = work / output
             if not produced.exists():
                 failures.append(f"{output} was not written")
+            elif cells:
+                failures += workbook_differences(path, produced)
             elif produced.read_bytes() != path.read_bytes():
                 failures.append(f"{output} differs:\n--- got\n{produced.read_bytes()!r}\n"
                                 f"--- expected\n{path.read_bytes()!r}")

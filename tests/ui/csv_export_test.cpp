@@ -183,6 +183,45 @@ TEST_F(CsvExportTest, AJapanesePathIsWritten) {
   EXPECT_EQ(ReadFile(fs::path(path.toStdU16String())), "No.,Tension(N),Freq(Hz),Judge,\r\n1,2,3,LOW,\r\n");
 }
 
+// With a workbook offered, the dialog has two types, CSV first; a name in
+// .xlsx is written as a workbook, any other as the CSV it always was.
+TEST_F(CsvExportTest, TheDialogOffersAWorkbookBesideTheCsvAndANameInXlsxIsOne) {
+  model.AppendRow({"1", "12.34", "56.78", "GOOD"});
+  const auto exportWithWorkbook = [&] {
+    TextTableRows rows(model);
+    ExportListToCsv(&owner, prompts, rows, LiveColumns, WorkbookOffer{LiveColumns});
+  };
+  prompts.QueueSavePath(QString::fromStdString((folder / "live.csv").string()));
+  exportWithWorkbook();
+  ASSERT_EQ(prompts.saveDialogs().size(), 1u);
+  const ui::SaveFileRequest& request = prompts.saveDialogs()[0].request;
+  EXPECT_EQ(request.filter, QString::fromUtf8("CSV(*.csv);;Excelブック(*.xlsx)"));
+  EXPECT_EQ(request.defaultExtension, QStringLiteral("csv")) << "the CSV is the type chosen at first";
+  EXPECT_EQ(ReadFile(folder / "live.csv"), "No.,Tension(N),Freq(Hz),Judge,\r\n1,12.34,56.78,GOOD,\r\n");
+
+  prompts.QueueSavePath(QString::fromStdString((folder / "live.xlsx").string()));
+  exportWithWorkbook();
+  EXPECT_TRUE(prompts.messages().empty());
+  EXPECT_EQ(ReadFile(folder / "live.xlsx").substr(0, 2), "PK") << "a workbook is a zip";
+
+  // The file rules and their own messages: a pattern, a missing folder.
+  for (const fs::path& name : {folder / "*.xlsx", folder / "no-such-folder" / "a.xlsx"}) {
+    prompts.Clear();
+    prompts.QueueSavePath(QString::fromStdString(name.string()));
+    exportWithWorkbook();
+    ASSERT_EQ(prompts.messages().size(), 1u) << name;
+    EXPECT_EQ(prompts.messages()[0].text, QString::fromUtf8("xlsxファイルが作成できません"));
+    EXPECT_EQ(prompts.messages()[0].caption, QString());
+  }
+
+  // Without a workbook offered, a name in .xlsx is a CSV like any other.
+  prompts.Clear();
+  prompts.QueueSavePath(QString::fromStdString((folder / "plain.xlsx").string()));
+  Export();
+  EXPECT_EQ(prompts.saveDialogs()[0].request.filter, QStringLiteral("CSV(*.csv)"));
+  EXPECT_EQ(ReadFile(folder / "plain.xlsx"), "No.,Tension(N),Freq(Hz),Judge,\r\n1,12.34,56.78,GOOD,\r\n");
+}
+
 // The main window: button 1015 and menu 32771 do exactly the same.
 TEST_F(CsvExportTest, TheMainWindowsButtonAndMenuExportTheRecordTable) {
   SimUsbHost host;
@@ -219,6 +258,12 @@ TEST_F(CsvExportTest, TheMainWindowsButtonAndMenuExportTheRecordTable) {
     expected += "\r\n";
   }
   EXPECT_EQ(written, expected);
+  EXPECT_EQ(prompts.saveDialogs().back().request.filter, QString::fromUtf8("CSV(*.csv);;Excelブック(*.xlsx)"));
+
+  // The same command, a workbook named.
+  prompts.QueueSavePath(QString::fromStdString((folder / "table.xlsx").string()));
+  QTest::mouseClick(window.form().ControlAs<QPushButton>(res::main_window::kCsvExport), Qt::LeftButton);
+  EXPECT_EQ(ReadFile(folder / "table.xlsx").substr(0, 2), "PK");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -123,6 +124,48 @@ TEST(QtPrompts, TheSaveDialogOffersCsvAndAsksNothingAboutOverwriting) {
   EXPECT_EQ(suffix, QStringLiteral("csv"));
   EXPECT_FALSE(confirmsOverwrite);
   EXPECT_EQ(mode, QFileDialog::AcceptSave);
+}
+
+// Two types: the CSV first and chosen; choosing the workbook makes .xlsx
+// the extension a name typed without one gets.
+TEST(QtPrompts, TheSaveDialogOffersTheWorkbookSecondAndItsExtensionFollowsTheChoice) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("dz-save-types-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  QStringList filters;
+  QString chosenFirst, suffixFirst, suffixAfter;
+  test::User user([&] {
+    auto* dialog = test::ActiveModal<QFileDialog>();
+    if (dialog == nullptr || !dialog->isVisible()) return false;
+    filters = dialog->nameFilters();
+    chosenFirst = dialog->selectedNameFilter();
+    suffixFirst = dialog->defaultSuffix();
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (types == nullptr) {
+      dialog->reject();
+      return true;
+    }
+    types->setCurrentIndex(1);
+    // As the user's choice in the list: both signals a click gives.
+    emit types->activated(1);
+    emit types->textActivated(types->itemText(1));
+    suffixAfter = dialog->defaultSuffix();
+    dialog->setDirectory(QString::fromStdString(folder.string()));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    name->setText(QStringLiteral("book"));
+    QTest::keyClick(name, Qt::Key_Return);
+    return true;
+  });
+  QtPrompts prompts;
+  const std::optional<QString> chosen = prompts.AskSaveFileName(nullptr, CsvOrWorkbookRequest());
+  EXPECT_EQ(filters, (QStringList{QStringLiteral("CSV(*.csv)"), FromUtf8("Excelブック(*.xlsx)")}));
+  EXPECT_EQ(chosenFirst, QStringLiteral("CSV(*.csv)"));
+  EXPECT_EQ(suffixFirst, QStringLiteral("csv"));
+  EXPECT_EQ(suffixAfter, QStringLiteral("xlsx"));
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_TRUE(chosen->endsWith(QStringLiteral("/book.xlsx"))) << chosen->toStdString();
+  fs::remove_all(folder);
 }
 
 TEST(QtPrompts, SavePressedAtOnceOrOnANamePatternWritesNoFile) {

@@ -268,6 +268,14 @@ TEST_F(ArchiveWindowsTest, TheHistorysCsvIsByteForByteTheRecordTablesCsv) {
   ASSERT_GT(table.size(), 40u * 60u);
   EXPECT_EQ(FileBytes(folder.File("history.csv")), table);
   EXPECT_EQ(prompts.unscripted(), 1) << "the count message only";
+  EXPECT_EQ(prompts.saveDialogs().back().request.filter, Utf8("CSV(*.csv);;Excelブック(*.xlsx)"));
+
+  // The same records as a workbook: a zip, and no message.
+  const std::size_t messages = prompts.messages().size();
+  prompts.QueueSavePath(QString::fromStdString(folder.File("history.xlsx")));
+  Click(*history, hw::kCsvExport);
+  EXPECT_EQ(FileBytes(folder.File("history.xlsx")).substr(0, 2), "PK");
+  EXPECT_EQ(prompts.messages().size(), messages);
 
   // A search that finds nothing exports nothing, as an empty table does.
   Type(*history, hw::kUnit, QStringLiteral("200"));

@@ -501,6 +501,11 @@ TEST_F(LiveMonitorTest, CsvOutputWritesTheLiveListInEveryState) {
   EXPECT_TRUE(Button(lm::kCsvExport)->isEnabled());
   EXPECT_EQ(read(folder / "live.csv"),
             "No.,Tension(N),Freq(Hz),Judge,\r\n1,12.34,56.78,GOOD,\r\n2,9.99,,LOW,\r\n");
+  EXPECT_EQ(prompts.saveDialogs().back().request.filter, QString::fromUtf8("CSV(*.csv);;Excelブック(*.xlsx)"));
+  // The same list as a workbook.
+  prompts.QueueSavePath(QString::fromStdString((folder / "live.xlsx").string()));
+  Click(lm::kCsvExport);
+  EXPECT_EQ(read(folder / "live.xlsx").substr(0, 2), "PK");
   EXPECT_EQ(prompts.messages().size(), 1u);
   fs::remove_all(folder);
 }

@@ -1,0 +1,71 @@
+// Writes a workbook from cells given in hex, for the read-back checks in
+// Python: workbook_sample_writer record|live|history CELLS OUT.XLSX
+// [ROWS_PER_SHEET [STATS.CSV]], where CELLS holds one row per line, cells
+// separated by blanks, each cell its bytes in hex ("-" for an empty cell).
+// "record" and "history" add the statistics sheet; STATS.CSV then receives
+// the same statistics as the CSV lines of the statistics table, to compare.
+// The program takes the user's locale first, as the windows do.
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archive/kept_records.h"
+#include "live/live_rows.h"
+#include "records/record_columns.h"
+#include "stats/record_stats.h"
+#include "stats/stats_table.h"
+#include "support/table_rows.h"
+#include "workbook/workbook_file.h"
+
+namespace {
+
+std::string FromHex(const std::string& hex) {
+  std::string bytes;
+  if (hex == "-") return bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4 || argc > 6) {
+    std::fprintf(stderr, "usage: workbook_sample_writer record|live|history CELLS OUT.XLSX [ROWS_PER_SHEET [STATS.CSV]]\n");
+    return 2;
+  }
+  std::setlocale(LC_ALL, "");
+  const std::string kind = argv[1];
+  std::ifstream in(argv[2]);
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream cells(line);
+    std::vector<std::string> row;
+    for (std::string hex; cells >> hex;) row.push_back(FromHex(hex));
+    rows.push_back(std::move(row));
+  }
+  dz::WorkbookContent content;
+  if (kind == "record") content.columns = dz::RecordColumns;
+  else if (kind == "history") content.columns = dz::HistoryColumns;
+  else content.columns = dz::LiveColumns;
+  content.statistics = kind != "live";
+  const auto source = dz::test::TableRows::Of(rows);
+  content.rows = &source;
+  dz::WorkbookOptions options;
+  if (argc >= 5) options.rowsPerSheet = std::stoul(argv[4]);
+  if (argc == 6) {
+    dz::RecordStatistics statistics;
+    for (auto& row : rows) {
+      row.resize(dz::RecordColumns.size());
+      statistics.Add(dz::FiguresOfRow(row));
+    }
+    std::string text;
+    dz::AppendStatsCsv(text, statistics.groups());
+    std::ofstream(argv[5], std::ios::binary) << text;
+  }
+  return dz::WriteWorkbookFile(argv[3], content, options) == dz::FileWriteStatus::Written ? 0 : 1;
+}
