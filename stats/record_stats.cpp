@@ -132,8 +132,14 @@ std::size_t RecordStatistics::Add(const RecordFigures& record) {
   const std::size_t at = FindOrAddGroup(TrimBlanks(record.selectionNumber), TrimBlanks(record.judgementType),
                                         TrimBlanks(record.lower), TrimBlanks(record.upper));
   RecordGroup& group = groups_[at];
-  if (const std::optional<double> value = ReadFigure(group.byFrequency ? record.frequency : record.tension)) {
+  const std::string_view graded = group.byFrequency ? record.frequency : record.tension;
+  if (const std::optional<double> value = ReadFigure(graded)) {
     group.values.Add(*value);
+    if (const std::optional<std::int64_t> units = ReadDecimalUnits(graded)) {
+      group.sum.Add(*units);
+    } else {
+      group.sum.AddInexact();
+    }
   }
   switch (GradeOfText(TrimBlanks(record.judgementResult))) {
     case Grade::Good: ++group.good; break;

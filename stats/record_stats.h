@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "stats/decimal_sum.h"
 #include "stats/plot_points.h"
 #include "stats/running_stats.h"
 
@@ -69,11 +70,14 @@ struct RecordGroup {
   SpecLimits limits;          // from Lower and Upper
   bool byFrequency = false;   // the figures are of Freq(Hz)
   RunningStats values;        // the graded values that are numbers
+  DecimalSum sum;             // the same values, summed exactly
   std::uint64_t good = 0;     // JdgRslt "GOOD", "HIGH", "LOW"
   std::uint64_t high = 0;
   std::uint64_t low = 0;
 
-  Capability capability() const { return ProcessCapability(values, limits); }
+  // The exact mean where the sum is exact, else the running one.
+  double mean() const { return sum.Mean().value_or(values.mean()); }
+  Capability capability() const { return ProcessCapability(mean(), values.SampleSd(), limits); }
 };
 
 class RecordStatistics {
