@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "records/stored_record.h"
+#include "sim/demo_data.h"
 #include "stats/stats_table.h"
 
 namespace dz {
@@ -142,6 +144,49 @@ TEST(RecordStatistics, FiguresAreOfTheGradedQuantityAndGradesCountEvenWithoutANu
   const RecordGroup& byFrequency = stats.groups()[1];
   EXPECT_EQ(byFrequency.values.count(), 2u);
   EXPECT_NEAR(byFrequency.values.mean(), 57.2, 1e-12);
+}
+
+// A stored record counts exactly as its row of the record table does:
+// demo records, and records of bytes drawn at random (every code of the
+// nibble texts, blanks, ends, both judgement nibbles, signed SelNo.).
+TEST(RecordStatistics, AStoredRecordCountsAsItsRowDoes) {
+  std::vector<StoredRecord> records =
+      MakeDemoRecords(300, {2026, 12, 3, 16, 9, 30, 0, 0}, DemoJudgeSettings(), 1, 5);
+  std::mt19937 random(23);
+  for (int i = 0; i < 3000; ++i) {
+    StoredRecord r{};
+    for (auto& byte : r) byte = static_cast<std::uint8_t>(random());
+    // Few distinct groups, so that groups hold many records.
+    r[2] = static_cast<std::uint8_t>(random() % 3 == 0 ? 0xFF : random() % 3);
+    for (std::size_t at : {record_field::kLowerText, record_field::kUpperText}) {
+      r[at] = static_cast<std::uint8_t>(random() % 2 == 0 ? 0x10 : 0xBA);
+      r[at + 1] = static_cast<std::uint8_t>(random() % 2 == 0 ? 0x0F : 0xCA);
+      r[at + 2] = static_cast<std::uint8_t>(random() % 2 == 0 ? 0x0A : 0xA5);
+    }
+    records.push_back(r);
+  }
+  RecordStatistics fromBytes;
+  RecordStatistics fromTexts;
+  for (const StoredRecord& record : records) {
+    const RecordRow row = FormatRecordRow(record);
+    ASSERT_EQ(fromBytes.Add(record), fromTexts.Add(FiguresOfRow(row)));
+  }
+  ASSERT_EQ(fromBytes.groups().size(), fromTexts.groups().size());
+  EXPECT_GT(fromBytes.groups().size(), 10u);
+  for (std::size_t g = 0; g < fromBytes.groups().size(); ++g) {
+    const RecordGroup& a = fromBytes.groups()[g];
+    const RecordGroup& b = fromTexts.groups()[g];
+    EXPECT_EQ(StatsRowTexts(a, "-"), StatsRowTexts(b, "-")) << g;
+    EXPECT_EQ(a.values.mean(), b.values.mean()) << g;
+    EXPECT_EQ(a.values.SampleSd(), b.values.SampleSd()) << g;
+    EXPECT_EQ(a.sum.units(), b.sum.units()) << g;
+  }
+
+  // The two ways may be mixed, and Clear forgets both.
+  fromBytes.Clear();
+  EXPECT_EQ(fromBytes.Add(records[0]), 0u);
+  EXPECT_EQ(fromBytes.Add(FiguresOfRow(FormatRecordRow(records[0]))), 0u);
+  EXPECT_EQ(fromBytes.groups()[0].values.count(), 2u);
 }
 
 TEST(StatsTable, TextsUseThreeDecimalsAndThePlaceholderWhereAFigureHasNoValue) {
