@@ -9,16 +9,23 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+// The longest field text taken: room for leading zeros, and a bound on
+// what is read however long the typed text is.
+constexpr std::size_t kLongestNumberText = 16;
+
 // A decimal number from `low` to `high`: an optional minus sign and digits.
+// Leading zeros do not count ("00212" is 212); the value decides.
 std::optional<std::int16_t> SmallNumber(std::string_view text, int low, int high) {
   text = Trim(text);
+  if (text.size() > kLongestNumberText) return std::nullopt;
   const bool negative = !text.empty() && text.front() == '-';
   if (negative) text.remove_prefix(1);
-  if (text.empty() || text.size() > 4) return std::nullopt;
+  if (text.empty()) return std::nullopt;
   int value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + (c - '0');
+    if (value > 32767) return std::nullopt;  // far beyond any range asked for
   }
   if (negative) value = -value;
   if (value < low || value > high) return std::nullopt;

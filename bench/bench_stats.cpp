@@ -1,6 +1,8 @@
 // The record statistics at archive scale: 1,000,000 records through
-// RecordStatistics, from their texts (as an archive hands them over) and
-// from their stored bytes (the thirteen texts made first), in runs of one
+// RecordStatistics, from their texts, from their stored bytes (only the
+// fields the figures need, decoded in place: how the command-line tool's
+// history --stats reads an archive), and from their stored bytes by way of
+// all thirteen texts (the former way, kept for comparison), in runs of one
 // SelNo. at a time over eight selections; and the live trend's cost per
 // packet.
 #include <benchmark/benchmark.h>
@@ -86,6 +88,22 @@ void BM_RecordStatistics1MFromStoredRecords(benchmark::State& state) {
   const std::vector<StoredRecord>& records = MillionRecords();
   for (auto _ : state) {
     RecordStatistics stats;
+    for (const StoredRecord& record : records) stats.Add(record);
+    benchmark::DoNotOptimize(stats.groups().data());
+    if (stats.groups().size() != 8) state.SkipWithError("expected eight groups");
+  }
+  state.counters["per_record"] = benchmark::Counter(
+      static_cast<double>(kRecords), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RecordStatistics1MFromStoredRecords)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_RecordStatistics1MFromStoredRecordsViaTexts(benchmark::State& state) {
+  const std::vector<StoredRecord>& records = MillionRecords();
+  for (auto _ : state) {
+    RecordStatistics stats;
     for (const StoredRecord& record : records) {
       const RecordRow row = FormatRecordRow(record);
       stats.Add(FiguresOfRow(row));
@@ -95,7 +113,7 @@ void BM_RecordStatistics1MFromStoredRecords(benchmark::State& state) {
   state.counters["per_record"] = benchmark::Counter(
       static_cast<double>(kRecords), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_RecordStatistics1MFromStoredRecords)
+BENCHMARK(BM_RecordStatistics1MFromStoredRecordsViaTexts)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

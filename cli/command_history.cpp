@@ -18,15 +18,14 @@
 namespace dz::cli {
 namespace {
 
-// The statistics of the matching records as CSV, each record formatted as
-// the record table shows it and fed to the groups one at a time.
+// The statistics of the matching records as CSV, each record counted as
+// the record table's row of it would be, fed to the groups one at a time.
 int WriteStatistics(const CliContext& context, Archive& archive, const RecordQuery& query,
                     const std::optional<std::string>& file) {
   RecordStatistics statistics;
   std::uint64_t records = 0;
   const auto error = ForEachRecord(archive, query, [&](const ArchivedRecord& record) {
-    const RecordRow row = FormatRecordRow(record.bytes);
-    statistics.Add(FiguresOfRow(row));
+    statistics.Add(record.bytes);
     ++records;
     return true;
   });

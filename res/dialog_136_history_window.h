@@ -26,13 +26,14 @@ inline constexpr int kFoundCount = 1011;
 inline constexpr int kCsvExport = 1012;
 inline constexpr int kDateHint = 1013;
 inline constexpr int kStatistics = 1014;  // the record statistics of what the list shows
+inline constexpr int kReport = 1015;      // the inspection report of what the list shows
 }  // namespace history_window
 
 // The items of the two drop-down lists, in order.
 inline constexpr std::array<std::string_view, 3> kHistoryLocationKinds{"SQLiteファイル", "PostgreSQL", "使用しない"};
 inline constexpr std::array<std::string_view, 4> kHistoryGrades{"すべて", "GOOD", "HIGH", "LOW"};
 
-inline constexpr std::array<ControlTemplate, 22> kHistoryWindowControls{{
+inline constexpr std::array<ControlTemplate, 23> kHistoryWindowControls{{
     {.kind = ControlKind::StaticText, .text = "保存先", .x = 7, .y = 9, .width = 30, .height = 8},
     {.id = history_window::kLocationKind, .kind = ControlKind::ComboBox,
      .x = 40, .y = 7, .width = 76, .height = 60,
@@ -68,6 +69,9 @@ inline constexpr std::array<ControlTemplate, 22> kHistoryWindowControls{{
     {.id = history_window::kSearch, .kind = ControlKind::PushButton, .text = "検索",
      .x = 446, .y = 26, .width = 50, .height = 13,
      .style = control_style::kDefaultButton | control_style::kTabStop},
+    // In the free space right of "検索", under "接続"; nothing else moves.
+    {.id = history_window::kReport, .kind = ControlKind::PushButton, .text = "レポート",
+     .x = 500, .y = 26, .width = 50, .height = 13, .style = control_style::kTabStop},
 
     {.id = history_window::kRecordList, .kind = ControlKind::ListView,
      .x = 7, .y = 45, .width = 543, .height = 212,

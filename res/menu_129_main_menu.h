@@ -15,16 +15,18 @@ inline constexpr int kOptions = 32773;
 inline constexpr int kVersion = 32774;
 inline constexpr int kHistory = 32775;  // after the original items: the record archive
 inline constexpr int kStatistics = 32780;  // the record statistics window
+inline constexpr int kReport = 32781;      // the inspection report
 }  // namespace main_menu
 
 inline constexpr std::array<MenuCommand, 2> kMainMenuFile{{
     {"データ保存(&S)", main_menu::kSaveData},
     {"終了(&X)", main_menu::kExit},
 }};
-inline constexpr std::array<MenuCommand, 3> kMainMenuTools{{
+inline constexpr std::array<MenuCommand, 4> kMainMenuTools{{
     {"オプション(&O)", main_menu::kOptions},
     {"履歴(&R)", main_menu::kHistory},
     {"統計(&S)", main_menu::kStatistics},
+    {"レポート(&P)", main_menu::kReport},
 }};
 inline constexpr std::array<MenuCommand, 1> kMainMenuHelp{{
     {"バージョン(&V)", main_menu::kVersion},

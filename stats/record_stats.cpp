@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "records/number_text.h"
 #include "records/record_columns.h"
 #include "text/char_classes.h"
 #include "text/decimal_reader.h"
@@ -36,6 +37,39 @@ std::optional<int> TwoDigits(std::string_view text, std::size_t at) {
     return std::nullopt;
   }
   return (text[at] - '0') * 10 + (text[at + 1] - '0');
+}
+
+// The characters of a nibble text, in place: digits, '.' and spaces only.
+class NibbleChars {
+ public:
+  NibbleChars(const StoredRecord& record, std::size_t at) {
+    const std::uint8_t codes[5] = {
+        static_cast<std::uint8_t>(record[at] >> 4), static_cast<std::uint8_t>(record[at] & 0x0F),
+        static_cast<std::uint8_t>(record[at + 1] >> 4), static_cast<std::uint8_t>(record[at + 1] & 0x0F),
+        static_cast<std::uint8_t>(record[at + 2] >> 4)};
+    for (const std::uint8_t code : codes) {
+      if (code == 10) break;
+      chars_[size_++] = code <= 9 ? static_cast<char>('0' + code) : code == 15 ? '.' : ' ';
+    }
+  }
+  std::string_view view() const { return {chars_, size_}; }
+
+ private:
+  char chars_[5] = {};
+  std::size_t size_ = 0;
+};
+
+// Judgement type codes as the record table names them: 1 "N ", 2 "Hz",
+// every other code "--".
+unsigned JudgeTypeOf(const StoredRecord& record) {
+  const unsigned code = record[record_field::kJudgement] >> 4;
+  return code == 1 || code == 2 ? code : 0;
+}
+
+// The limit text's three bytes, without the low nibble of the third, which
+// never shows.
+std::uint64_t LimitBytes(const StoredRecord& record, std::size_t at) {
+  return std::uint64_t{record[at]} << 16 | std::uint64_t{record[at + 1]} << 8 | (record[at + 2] & 0xF0u);
 }
 
 int DaysInMonth(int year, int month) {
@@ -132,8 +166,14 @@ std::size_t RecordStatistics::Add(const RecordFigures& record) {
   const std::size_t at = FindOrAddGroup(TrimBlanks(record.selectionNumber), TrimBlanks(record.judgementType),
                                         TrimBlanks(record.lower), TrimBlanks(record.upper));
   RecordGroup& group = groups_[at];
-  if (const std::optional<double> value = ReadFigure(group.byFrequency ? record.frequency : record.tension)) {
+  const std::string_view graded = group.byFrequency ? record.frequency : record.tension;
+  if (const std::optional<double> value = ReadFigure(graded)) {
     group.values.Add(*value);
+    if (const std::optional<std::int64_t> units = ReadDecimalUnits(graded)) {
+      group.sum.Add(*units);
+    } else {
+      group.sum.AddInexact();
+    }
   }
   switch (GradeOfText(TrimBlanks(record.judgementResult))) {
     case Grade::Good: ++group.good; break;
@@ -144,10 +184,51 @@ std::size_t RecordStatistics::Add(const RecordFigures& record) {
   return at;
 }
 
+std::size_t RecordStatistics::Add(const StoredRecord& record) {
+  namespace f = record_field;
+  const unsigned type = JudgeTypeOf(record);
+  // Equal bytes give equal texts; different bytes may still give the same
+  // texts (codes 11 to 14 are all a space, codes after an end never show),
+  // which the texts' own lookup settles the first time.
+  const std::uint64_t bytes = std::uint64_t{record[f::kSelectionNumber]} | std::uint64_t{type} << 8 |
+                              LimitBytes(record, f::kLowerText) << 10 | LimitBytes(record, f::kUpperText) << 34;
+  if (lastByBytes_ == kNoGroup || bytes != lastBytes_) {
+    if (const auto found = byBytes_.find(bytes); found != byBytes_.end()) {
+      lastByBytes_ = found->second;
+    } else {
+      std::string selection;
+      AppendPaddedDecimal(selection, static_cast<std::int8_t>(record[f::kSelectionNumber]), 2);
+      const std::string_view typeText = type == 1 ? "N" : type == 2 ? "Hz" : "--";
+      const NibbleChars lower(record, f::kLowerText);
+      const NibbleChars upper(record, f::kUpperText);
+      lastByBytes_ = FindOrAddGroup(selection, typeText, TrimBlanks(lower.view()), TrimBlanks(upper.view()));
+      byBytes_.emplace(bytes, lastByBytes_);
+    }
+    lastBytes_ = bytes;
+  }
+  RecordGroup& group = groups_[lastByBytes_];
+  // Only digits, '.' and spaces: a number to ReadFigure exactly when it has
+  // exact units, and then the same double.
+  const NibbleChars graded(record, group.byFrequency ? f::kFrequencyText : f::kTensionText);
+  if (const std::optional<std::int64_t> units = ReadDecimalUnits(graded.view())) {
+    group.values.Add(static_cast<double>(*units) / kDecimalUnitsPerOne);
+    group.sum.Add(*units);
+  }
+  switch (record[f::kJudgement] & 0x0F) {
+    case 1: ++group.good; break;
+    case 2: ++group.high; break;
+    case 3: ++group.low; break;
+    default: break;
+  }
+  return lastByBytes_;
+}
+
 void RecordStatistics::Clear() {
   groups_.clear();
   index_.clear();
   last_ = kNoGroup;
+  byBytes_.clear();
+  lastByBytes_ = kNoGroup;
 }
 
 }  // namespace dz

@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "records/stored_record.h"
+#include "stats/decimal_sum.h"
 #include "stats/plot_points.h"
 #include "stats/running_stats.h"
 
@@ -69,11 +71,14 @@ struct RecordGroup {
   SpecLimits limits;          // from Lower and Upper
   bool byFrequency = false;   // the figures are of Freq(Hz)
   RunningStats values;        // the graded values that are numbers
+  DecimalSum sum;             // the same values, summed exactly
   std::uint64_t good = 0;     // JdgRslt "GOOD", "HIGH", "LOW"
   std::uint64_t high = 0;
   std::uint64_t low = 0;
 
-  Capability capability() const { return ProcessCapability(values, limits); }
+  // The exact mean where the sum is exact, else the running one.
+  double mean() const { return sum.Mean().value_or(values.mean()); }
+  Capability capability() const { return ProcessCapability(mean(), values.SampleSd(), limits); }
 };
 
 class RecordStatistics {
@@ -82,6 +87,10 @@ class RecordStatistics {
 
   // Adds one record; returns the index of its group in groups().
   std::size_t Add(const RecordFigures& record);
+  // The same for a stored record as its row of the record table would
+  // (FormatRecordRow, FiguresOfRow), decoding only the fields the figures
+  // need straight from its bytes: no text is made but for a new group.
+  std::size_t Add(const StoredRecord& record);
   void Clear();
 
   const std::vector<RecordGroup>& groups() const { return groups_; }
@@ -94,6 +103,12 @@ class RecordStatistics {
   std::unordered_map<std::string, std::size_t> index_;
   std::string key_;              // scratch for lookups
   std::size_t last_ = kNoGroup;  // records come in runs of one group
+
+  // Stored records: the bytes that decide a record's group (SelNo., the
+  // judgement type, the limit texts' codes) as one number, and its group.
+  std::unordered_map<std::uint64_t, std::size_t> byBytes_;
+  std::uint64_t lastBytes_ = 0;
+  std::size_t lastByBytes_ = kNoGroup;
 };
 
 }  // namespace dz

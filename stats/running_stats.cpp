@@ -28,10 +28,12 @@ std::optional<double> RunningStats::SampleSd() const {
 }
 
 Capability ProcessCapability(const RunningStats& values, const SpecLimits& limits) {
-  const std::optional<double> sd = values.SampleSd();
+  return ProcessCapability(values.mean(), values.SampleSd(), limits);
+}
+
+Capability ProcessCapability(double mean, std::optional<double> sd, const SpecLimits& limits) {
   if (!sd || !(*sd > 0.0) || !std::isfinite(*sd)) return {};
   Capability result;
-  const double mean = values.mean();
   if (limits.lower && limits.upper) {
     result.cp = (*limits.upper - *limits.lower) / (6.0 * *sd);
     result.cpk = std::min(*limits.upper - mean, mean - *limits.lower) / (3.0 * *sd);

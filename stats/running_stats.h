@@ -47,5 +47,7 @@ struct Capability {
 };
 
 Capability ProcessCapability(const RunningStats& values, const SpecLimits& limits);
+// The same from a mean and sd given (a mean kept exactly elsewhere).
+Capability ProcessCapability(double mean, std::optional<double> sd, const SpecLimits& limits);
 
 }  // namespace dz

@@ -4,10 +4,20 @@
 // Figures are printed with three decimals (mean, sd, min, max, Cp, Cpk),
 // counts in decimal; a figure without a value (no number in the group, sd
 // below two values, Cp or Cpk undefined) is the caller's placeholder in the
-// window and an empty field in the CSV.
+// window and an empty field in the CSV. These texts are the one source of
+// the figures wherever they are shown or written, so that every place
+// shows the same strings.
+//
+// Rounding is that of a spreadsheet's display: half away from zero. The
+// mean is exact (its sum kept in integers, DecimalSum) and rounded from the
+// exact fraction; sd, min, max, Cp and Cpk are doubles, taken at fifteen
+// significant digits (as a spreadsheet holds a cell's value) and rounded
+// from those digits, so that 124.28749999999997 shows "124.288" as it does
+// in the spreadsheet.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,9 +45,12 @@ inline constexpr std::array<ColumnSpec, 14> StatsColumns{{
     {48, "Cpk"},
 }};
 
-// A value with three decimals, rounded to nearest, independent of the
-// locale; -0.000 is written 0.000.
+// A value with three decimals, from its fifteen significant digits rounded
+// half away from zero, independent of the locale; -0.000 is written 0.000.
 void AppendFixed3(std::string& out, double value);
+// The exact mean sum / count of ten-thousandths (count > 0) with three
+// decimals, rounded half away from zero; -0.000 is written 0.000.
+void AppendMeanFixed3(std::string& out, std::int64_t sumUnits, std::uint64_t count);
 // AppendFixed3 of the value, or `undefined` without one (or for a value
 // that is not finite).
 void AppendFigure(std::string& out, std::optional<double> value, std::string_view undefined);

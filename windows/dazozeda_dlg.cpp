@@ -14,6 +14,7 @@
 #include "ui/busy_run.h"
 #include "ui/csv_export.h"
 #include "ui/dialog_key_filter.h"
+#include "ui/inspection_report.h"
 #include "ui/program_icon.h"
 #include "ui/system_menu.h"
 #include "ui/window_memory.h"
@@ -49,6 +50,7 @@ CDazozedaDlg::CDazozedaDlg(const ui::WindowContext& context, QWidget* parent)
   connect(command(mm::kOptions), &QAction::triggered, this, &CDazozedaDlg::OnOptions);
   connect(command(mm::kHistory), &QAction::triggered, this, &CDazozedaDlg::OnHistory);
   connect(command(mm::kStatistics), &QAction::triggered, this, &CDazozedaDlg::OnStatistics);
+  connect(command(mm::kReport), &QAction::triggered, this, &CDazozedaDlg::OnReport);
   connect(command(mm::kVersion), &QAction::triggered, this, &CDazozedaDlg::OnAbout);
   // "終了(&X)" is the dialog's OK; the close box is its cancel. Either ends
   // the modal run, and with it the program.
@@ -118,6 +120,7 @@ void CDazozedaDlg::OnDownload() {
   if (outcome.failure != nullptr && progress.recordCount() == 0) return;
   // Only now, after the count has been seen.
   FillRecordTable(progress.records(), progress.recordCount());
+  downloadedAt_ = QDateTime::currentDateTime();
 }
 
 void CDazozedaDlg::ArchiveRecordsRead(std::span<const StoredRecord> records) {
@@ -152,6 +155,17 @@ void CDazozedaDlg::OnHistory() {
 void CDazozedaDlg::OnStatistics() {
   CRecordStatsDlg statistics(context_, TextTableRows(recordModel_), this);
   statistics.exec();
+}
+
+void CDazozedaDlg::OnReport() {
+  const TextTableRows rows(recordModel_);
+  if (rows.RowCount() == 0) {
+    context_.prompts.ShowMessage(this, ui::MessageBoxRequest::From(messages::kNothingToReport));
+    return;
+  }
+  const ui::InspectionReport report(rows, RecordColumns,
+                                    ui::MakeReportSource(QStringLiteral("データ取得日時"), downloadedAt_));
+  ui::ShowReportPreview(this, report);
 }
 
 void CDazozedaDlg::OnAbout() {

@@ -6,6 +6,7 @@
 // have one handler below; each is empty until its window is built.
 #pragma once
 
+#include <QDateTime>
 #include <QDialog>
 #include <cstdint>
 #include <span>
@@ -49,6 +50,7 @@ class CDazozedaDlg final : public QDialog {
   void OnOptions();    // menu 32773 "オプション(&O)"
   void OnHistory();    // menu 32775 "履歴(&R)"
   void OnStatistics(); // menu 32780 "統計(&S)"
+  void OnReport();     // menu 32781 "レポート(&P)"
   void OnAbout();      // menu 32774 "バージョン(&V)" and the system menu's item
 
   ui::WindowContext context_;
@@ -56,6 +58,7 @@ class CDazozedaDlg final : public QDialog {
   ui::TextTableModel recordModel_;
   QTableView* recordTable_ = nullptr;
   bool systemMenuDone_ = false;
+  QDateTime downloadedAt_;  // when the rows shown were downloaded
 };
 
 }  // namespace dz

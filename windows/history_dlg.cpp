@@ -14,6 +14,7 @@
 #include "res/dialog_136_history_window.h"
 #include "ui/busy_run.h"
 #include "ui/csv_export.h"
+#include "ui/inspection_report.h"
 #include "ui/text_table_model.h"
 #include "ui/window_memory.h"
 #include "windows/record_stats_dlg.h"
@@ -54,6 +55,7 @@ CHistoryDlg::CHistoryDlg(const ui::WindowContext& context, QWidget* parent)
   connect(button(hw::kSearch), &QPushButton::clicked, this, &CHistoryDlg::OnSearch);
   connect(button(hw::kCsvExport), &QPushButton::clicked, this, &CHistoryDlg::OnCsvExport);
   connect(button(hw::kStatistics), &QPushButton::clicked, this, &CHistoryDlg::OnStatistics);
+  connect(button(hw::kReport), &QPushButton::clicked, this, &CHistoryDlg::OnReport);
   connect(button(hw::kClose), &QPushButton::clicked, this, &QDialog::reject);
 
   // The list takes the window's extra room (its template's anchors).
@@ -197,6 +199,7 @@ void CHistoryDlg::Search(const RecordQuery& query) {
     return;
   }
   listModel_.Show(std::move(found->value()));
+  searchedAt_ = QDateTime::currentDateTime();
   ShowFound();
 }
 
@@ -244,6 +247,18 @@ void CHistoryDlg::OnStatistics() {
   if (!records) return;
   CRecordStatsDlg statistics(context_, StoredRecordRows(*records), this);
   statistics.exec();
+}
+
+void CHistoryDlg::OnReport() {
+  const std::optional<std::vector<StoredRecord>> records = ReadShownRecords();
+  if (!records) return;
+  if (records->empty()) {
+    context_.prompts.ShowMessage(this, ui::MessageBoxRequest::From(messages::kNothingToReport));
+    return;
+  }
+  const StoredRecordRows rows(*records);
+  const ui::InspectionReport report(rows, RecordColumns, ui::MakeReportSource(QStringLiteral("検索日時"), searchedAt_));
+  ui::ShowReportPreview(this, report);
 }
 
 }  // namespace dz

@@ -9,6 +9,7 @@
 // here is remembered once the archive there could be opened.
 #pragma once
 
+#include <QDateTime>
 #include <QDialog>
 #include <memory>
 #include <optional>
@@ -52,6 +53,7 @@ class CHistoryDlg final : public QDialog {
   void OnSearch();        // button 1009 "検索"
   void OnCsvExport();     // button 1012 "CSV出力"
   void OnStatistics();    // button 1014 "統計"
+  void OnReport();        // button 1015 "レポート"
 
   void ShowLocation(const ArchiveLocation& location);
   // The location the fields name; nothing (and a box shown) when refused.
@@ -70,6 +72,7 @@ class CHistoryDlg final : public QDialog {
   HistoryListModel listModel_;
 
   std::unique_ptr<Archive> archive_;  // outlives the pages the model holds
+  QDateTime searchedAt_;              // when the list's search ran
   bool initialised_ = false;
   bool ready_ = false;
 

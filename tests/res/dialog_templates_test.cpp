@@ -154,8 +154,8 @@ TEST(MainMenu, HoldsItsFourCommandsInOrderThenTheHistoryAndTheStatisticsAfterThe
   for (const MenuPopup& popup : kMainMenu.popups) {
     for (const MenuCommand& command : popup.commands) ids.push_back(command.id);
   }
-  // "履歴(&R)" and "統計(&S)" follow "オプション(&O)" in "ツール(&T)".
-  EXPECT_EQ(ids, (std::vector<int>{32771, 1, 32773, 32775, 32780, 32774}));
+  // "履歴(&R)", "統計(&S)" and "レポート(&P)" follow "オプション(&O)" in "ツール(&T)".
+  EXPECT_EQ(ids, (std::vector<int>{32771, 1, 32773, 32775, 32780, 32781, 32774}));
 }
 
 TEST(ProgramIcon, IsARoundedTileWithSeeThroughCorners) {

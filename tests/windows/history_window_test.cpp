@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest/QTest>
@@ -31,6 +33,7 @@
 #include "sim/sim_usb_host.h"
 #include "support/temp_folder.h"
 #include "support/window_test_support.h"
+#include "ui/inspection_report.h"
 #include "ui/scripted_prompts.h"
 #include "stats/record_stats.h"
 #include "windows/dazozeda_dlg.h"
@@ -153,7 +156,7 @@ TEST_F(ArchiveWindowsTest, TheToolsMenuOpensTheHistoryAfterItsOptionsAndBeforeTh
   ASSERT_NE(tools, nullptr);
   QStringList items;
   for (QAction* item : tools->actions()) items << item->text();
-  EXPECT_EQ(items, (QStringList{Utf8("オプション(&O)"), Utf8("履歴(&R)"), Utf8("統計(&S)")}));
+  EXPECT_EQ(items, (QStringList{Utf8("オプション(&O)"), Utf8("履歴(&R)"), Utf8("統計(&S)"), Utf8("レポート(&P)")}));
 
   bool opened = false;
   test::User user([&] {
@@ -165,6 +168,44 @@ TEST_F(ArchiveWindowsTest, TheToolsMenuOpensTheHistoryAfterItsOptionsAndBeforeTh
   });
   window.form().MenuCommand(res::main_menu::kHistory)->trigger();
   EXPECT_TRUE(opened);
+}
+
+// "レポート" opens the print preview of the report of what the search
+// found: its pages are those of the report of those records.
+TEST_F(ArchiveWindowsTest, TheReportButtonPreviewsTheReportOfTheRecordsTheSearchFound) {
+  std::vector<StoredRecord> records = test::DemoRecords(20);
+  const auto others = MakeDemoRecords(90, {2026, 11, 1, 9, 0, 0, 0, 0}, DemoJudgeSettings(), 9, 4);
+  records.insert(records.end(), others.begin(), others.end());
+  ASSERT_TRUE(OpenStored()->AddDownload(records, {1, "pc"}).ok());
+  auto history = OpenHistory();
+  Type(*history, hw::kUnit, QStringLiteral("009"));
+  Click(*history, hw::kSearch);
+  ASSERT_EQ(Found(*history), Utf8("90件"));
+  auto* button = history->form().ControlAs<QPushButton>(hw::kReport);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), Utf8("レポート"));
+
+  const StoredRecordRows rows(others);
+  const ui::InspectionReport expected(rows, RecordColumns, ui::MakeReportSource(QString(), QDateTime()));
+  int pages = -1;
+  test::User user([&] {
+    auto* preview = test::ActiveModal<QPrintPreviewDialog>();
+    if (preview == nullptr) return false;
+    auto* widget = preview->findChild<QPrintPreviewWidget*>();
+    pages = widget != nullptr ? widget->pageCount() : -2;
+    preview->reject();
+    return true;
+  });
+  Click(*history, hw::kReport);
+  ASSERT_TRUE(user.done());
+  EXPECT_EQ(pages, static_cast<int>(expected.PageCount()));
+
+  // Nothing found: nothing to report.
+  Type(*history, hw::kUnit, QStringLiteral("200"));
+  Click(*history, hw::kSearch);
+  Click(*history, hw::kReport);
+  EXPECT_EQ(prompts.messages().back().text, Utf8("蓄積データがありません。"));
+  EXPECT_EQ(prompts.messages().back().caption, Utf8("レポート"));
 }
 
 TEST_F(ArchiveWindowsTest, TheHistoryShowsItsRecordsInFourteenColumnsOldestFirst) {

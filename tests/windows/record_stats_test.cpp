@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QDateTime>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTableView>
 
 #include "records/record_columns.h"
@@ -21,6 +23,7 @@
 #include "stats/stats_table.h"
 #include "support/window_test_support.h"
 #include "ui/csv_export.h"
+#include "ui/inspection_report.h"
 #include "ui/scripted_prompts.h"
 #include "windows/dazozeda_dlg.h"
 
@@ -116,6 +119,38 @@ class RecordStatsTest : public ::testing::Test {
   std::unique_ptr<CDazozedaDlg> main;
 };
 
+// "レポート(&P)", after "統計(&S)", opens the print preview of the record
+// table's report; with an empty table it says there is nothing.
+TEST_F(RecordStatsTest, TheReportOpensInAPrintPreviewFromTheToolsMenu) {
+  QAction* item = main->form().MenuCommand(mm::kReport);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), QString::fromUtf8("レポート(&P)"));
+  main->show();
+  const TextTableRows rows(main->recordTableModel());
+  const ui::InspectionReport expected(rows, RecordColumns, ui::MakeReportSource(QString(), QDateTime()));
+  int pages = -1;
+  QString title;
+  test::User user([&] {
+    auto* preview = test::ActiveModal<QPrintPreviewDialog>();
+    if (preview == nullptr) return false;
+    auto* widget = preview->findChild<QPrintPreviewWidget*>();
+    pages = widget != nullptr ? widget->pageCount() : -2;
+    title = preview->windowTitle();
+    preview->reject();
+    return true;
+  });
+  item->trigger();
+  ASSERT_TRUE(user.done());
+  EXPECT_EQ(pages, static_cast<int>(expected.PageCount()));
+  EXPECT_EQ(title, QString::fromUtf8("検査レポート"));
+
+  main->FillRecordTable({}, 0);
+  item->trigger();
+  ASSERT_FALSE(prompts.messages().empty());
+  EXPECT_EQ(prompts.messages().back().text, QString::fromUtf8("蓄積データがありません。"));
+  EXPECT_EQ(prompts.messages().back().caption, QString::fromUtf8("レポート"));
+}
+
 TEST_F(RecordStatsTest, OpensFromTheToolsMenuAfterItsExistingItem) {
   QAction* item = main->form().MenuCommand(mm::kStatistics);
   ASSERT_NE(item, nullptr);
@@ -124,10 +159,11 @@ TEST_F(RecordStatsTest, OpensFromTheToolsMenuAfterItsExistingItem) {
   for (QAction* menu : main->form().menuBar()->actions()) {
     if (menu->text() == QString::fromUtf8("ツール(&T)")) tools = menu->menu()->actions();
   }
-  ASSERT_EQ(tools.size(), 3);
+  ASSERT_EQ(tools.size(), 4);
   EXPECT_EQ(tools[0], main->form().MenuCommand(mm::kOptions));
   EXPECT_EQ(tools[1], main->form().MenuCommand(mm::kHistory));
   EXPECT_EQ(tools[2], item);
+  EXPECT_EQ(tools[3], main->form().MenuCommand(mm::kReport));
 
   main->show();
   std::size_t groups = 0;

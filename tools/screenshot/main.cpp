@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QDir>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTabBar>
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
       dz::ArchiveLocation::SqliteFile(archiveFolder.filePath(QStringLiteral("archive.sqlite")).toStdString()));
   dz::CDazozedaDlg mainWindow({host, prompts, nullptr, &archive});
 
-  enum class Step { Download, Progress, CountBox, Table, Statistics, About, Options, Kavo, LiveRows, LiveRowsEnlarged, LiveChart, History, Done };
+  enum class Step { Download, Progress, CountBox, Table, Statistics, Report, About, Options, Kavo, LiveRows, LiveRowsEnlarged, LiveChart, History, Done };
   Step step = Step::Download;
   bool ok = true;
   QTimer user;
@@ -127,6 +129,19 @@ int main(int argc, char** argv) {
         if (auto* statistics = qobject_cast<dz::CRecordStatsDlg*>(modal)) {
           ok &= Save(*statistics, dir, "record-statistics.png");
           statistics->accept();
+          step = Step::Report;
+          QTimer::singleShot(0, mainWindow.form().MenuCommand(dz::res::main_menu::kReport), &QAction::trigger);
+        }
+        return;
+      case Step::Report:
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
+          // Large enough to read the first page whole.
+          preview->resize(900, 1000);
+          QApplication::processEvents();
+          if (auto* pages = preview->findChild<QPrintPreviewWidget*>()) pages->fitInView();
+          QApplication::processEvents();
+          ok &= Save(*preview, dir, "report-preview.png");
+          preview->reject();
           step = Step::About;
           QTimer::singleShot(0, mainWindow.form().MenuCommand(dz::res::main_menu::kVersion),
                              &QAction::trigger);
