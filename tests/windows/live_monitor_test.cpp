@@ -586,7 +586,7 @@ TEST_F(LiveMonitorTest, MadeLargerTheListTakesTheRoomAndTheControlsKeepToTheRigh
                                                          << control->metaObject()->className();
     ++alongTheRight;
   }
-  EXPECT_EQ(alongTheRight, 13) << "every control but the list, with \"グラフ\"";
+  EXPECT_EQ(alongTheRight, 14) << "every control but the list, with \"グラフ\" and the terminal's status";
 }
 
 TEST_F(LiveMonitorTest, TheListFollowsTheNewestRowUnlessThePersonScrolledUp) {

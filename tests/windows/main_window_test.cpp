@@ -67,6 +67,7 @@ class MainWindowTest : public ::testing::Test {
 // The status line follows the terminal as it is plugged in and out, and
 // asks it nothing.
 TEST_F(MainWindowTest, TheStatusLineSaysWhetherTheTerminalIsThere) {
+  using namespace std::chrono_literals;
   auto* status = window->form().ControlAs<QLabel>(mw::kTerminalStatus);
   const QString present = Utf8("端末: 接続"), absent = Utf8("端末: 未接続");
   EXPECT_EQ(status->text(), absent);
@@ -78,10 +79,10 @@ TEST_F(MainWindowTest, TheStatusLineSaysWhetherTheTerminalIsThere) {
   EXPECT_TRUE(test::WaitUntil([&] { return status->text() == absent; }, 5s));
   EXPECT_TRUE(test::WaitUntil([&] { return status->text() == present; }, 5s));
   EXPECT_TRUE(terminal->FrameLog().empty()) << "no command was sent";
-  // It sits in free space: no control of the template overlaps it.
+  // It sits in free space: no other control of the template overlaps it.
   const QRect line = status->geometry();
-  for (QWidget* control : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    if (control == status || !control->isVisible() || control->objectName().isEmpty()) continue;
+  for (QWidget* control : status->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (control == status || !control->isVisible()) continue;
     EXPECT_FALSE(control->geometry().intersects(line)) << control->objectName().toStdString();
   }
 }
