@@ -102,6 +102,10 @@ class Archive {
   // How many records match.
   virtual ArchiveOutcome<std::uint64_t> Count(const RecordQuery& query) = 0;
 
+  // How many of `records` the archive holds, each read back by its 32
+  // bytes (a record given twice counts twice).
+  virtual ArchiveOutcome<std::size_t> CountKept(std::span<const StoredRecord> records) = 0;
+
   // The largest id kept so far (0 when empty): a search's upToId.
   virtual ArchiveOutcome<std::int64_t> LastRecordId() = 0;
 

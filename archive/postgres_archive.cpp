@@ -131,6 +131,7 @@ class PostgresArchive final : public Archive {
   ArchiveOutcome<AddedDownload> AddDownload(std::span<const StoredRecord> records,
                                             const DownloadStamp& stamp) override;
   ArchiveOutcome<std::uint64_t> Count(const RecordQuery& query) override;
+  ArchiveOutcome<std::size_t> CountKept(std::span<const StoredRecord> records) override;
   ArchiveOutcome<std::int64_t> LastRecordId() override;
   ArchiveOutcome<std::vector<ArchivedRecord>> ReadPage(const RecordQuery& query, const std::optional<RecordKey>& after,
                                                        std::uint64_t skip, std::size_t limit) override;
@@ -312,6 +313,21 @@ ArchiveOutcome<std::uint64_t> PostgresArchive::Count(const RecordQuery& query) {
   const auto value = PQntuples(count->get()) == 1 ? Row(count->get(), 0).Int(0) : std::nullopt;
   if (!value || *value < 0) return ArchiveError{ArchiveFailure::ReadFailed, "no count was returned"};
   return static_cast<std::uint64_t>(*value);
+}
+
+ArchiveOutcome<std::size_t> PostgresArchive::CountKept(std::span<const StoredRecord> records) {
+  ArchiveError error;
+  std::size_t kept = 0;
+  for (const StoredRecord& record : records) {
+    Parameters parameters;
+    parameters.Bytea(record);
+    auto found = Run("SELECT raw FROM archive_records WHERE raw = $1", std::move(parameters),
+                     ArchiveFailure::ReadFailed, error);
+    if (!found) return error;
+    StoredRecord back{};
+    if (PQntuples(found->get()) == 1 && Row(found->get(), 0).Bytes(0, back) && back == record) ++kept;
+  }
+  return kept;
 }
 
 ArchiveOutcome<std::int64_t> PostgresArchive::LastRecordId() {

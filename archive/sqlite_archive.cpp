@@ -108,6 +108,7 @@ class SqliteArchive final : public Archive {
   ArchiveOutcome<AddedDownload> AddDownload(std::span<const StoredRecord> records,
                                             const DownloadStamp& stamp) override;
   ArchiveOutcome<std::uint64_t> Count(const RecordQuery& query) override;
+  ArchiveOutcome<std::size_t> CountKept(std::span<const StoredRecord> records) override;
   ArchiveOutcome<std::int64_t> LastRecordId() override;
   ArchiveOutcome<std::vector<ArchivedRecord>> ReadPage(const RecordQuery& query, const std::optional<RecordKey>& after,
                                                        std::uint64_t skip, std::size_t limit) override;
@@ -273,6 +274,23 @@ ArchiveOutcome<std::uint64_t> SqliteArchive::Count(const RecordQuery& query) {
   for (std::size_t i = 0; i < where.parameters.size(); ++i) count.Bind(static_cast<int>(i + 1), where.parameters[i]);
   if (count.Step() != SQLITE_ROW) return Error(count.code(), ArchiveFailure::ReadFailed);
   return static_cast<std::uint64_t>(count.Int(0));
+}
+
+ArchiveOutcome<std::size_t> SqliteArchive::CountKept(std::span<const StoredRecord> records) {
+  Statement find(db_, "SELECT raw FROM archive_records WHERE raw = ?");
+  std::size_t kept = 0;
+  for (const StoredRecord& record : records) {
+    find.Reset();
+    find.Bind(1, record);
+    const int step = find.Step();
+    if (step == SQLITE_ROW) {
+      StoredRecord back{};
+      if (find.Bytes(0, back) && back == record) ++kept;
+    } else if (step != SQLITE_DONE) {
+      return Error(find.code(), ArchiveFailure::ReadFailed);
+    }
+  }
+  return kept;
 }
 
 ArchiveOutcome<std::int64_t> SqliteArchive::LastRecordId() {

@@ -29,6 +29,7 @@ constexpr const char* kUsage =
     "       [--csv FILE | --xlsx FILE] [--force]\n"
     "  history [--from DATE] [--to DATE] [--unit N] [--sel N] [--grade GOOD|HIGH|LOW]\n"
     "          [--stats] [--csv FILE | --xlsx FILE] [--force]\n"
+    "  watch [--csv-dir DIR] [--erase-after] [--once]\n"
     "  --help | --version\n";
 
 std::string VersionText() {
@@ -51,6 +52,7 @@ constexpr Command kCommands[] = {
     {"set-number", SetNumberCommand},
     {"live", LiveCommand},
     {"history", HistoryCommand},
+    {"watch", WatchCommand},
 };
 
 // One frame per line, upper-case hexadecimal bytes separated by single spaces.

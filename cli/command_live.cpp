@@ -1,6 +1,7 @@
 // live: the live monitor's run without its window. START's checks on the
 // limits, then every packet graded and listed as a CSV row, until N
-// packets, S seconds, or Ctrl+C; the rows received are all kept.
+// packets, S seconds, or Ctrl+C; the rows received are all kept. A terminal
+// unplugged during the run is waited for, and the run goes on when it is back.
 #include <chrono>
 #include <memory>
 
@@ -94,6 +95,11 @@ int LiveCommand(const CliContext& context, const Words& words) {
       [&] {
         context.Report(messages::kConnectFailed);
         openFailed = true;
+      },
+      // The run goes on across a replug: one line when the terminal goes,
+      // one when it is back.
+      [&](bool present) {
+        context.Report(present ? messages::kLiveTerminalBack : messages::kLiveTerminalLost);
       });
 
   const auto deadline = seconds ? std::chrono::steady_clock::now() + std::chrono::seconds(*seconds)

@@ -18,5 +18,6 @@ int SetNumberCommand(const CliContext& context, const Words& words);
 int DownloadCommand(const CliContext& context, const Words& words);
 int LiveCommand(const CliContext& context, const Words& words);
 int HistoryCommand(const CliContext& context, const Words& words);
+int WatchCommand(const CliContext& context, const Words& words);
 
 }  // namespace dz::cli

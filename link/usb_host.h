@@ -8,6 +8,7 @@
 // read a pipe with a time-out, abort and reset a pipe. Errors are values.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -88,9 +89,33 @@ class UsbDeviceFile {
   virtual ~UsbDeviceFile() = default;
 };
 
+// How a watch for the terminal's arrival and removal (link/plug_watch.h)
+// waits between two looks at the present devices: until the platform tells
+// that a device came or went, until its interval has passed, or until it
+// is woken to end. A backend without notifications looks every second.
+class PlugSignal {
+ public:
+  virtual ~PlugSignal() = default;
+
+  // Watch thread: blocks until the platform tells of a change, `most` has
+  // passed, or Wake() is called (also a Wake() made before this Wait).
+  virtual void Wait(std::chrono::milliseconds most) = 0;
+
+  // Any thread: ends the current or the next Wait at once.
+  virtual void Wake() = 0;
+
+  // The longest a watch waits before it looks again without being told.
+  virtual std::chrono::milliseconds Interval() const = 0;
+};
+
 class UsbHost {
  public:
   virtual ~UsbHost() = default;
+
+  // What tells a watch that devices came or went. The default looks every
+  // second (link/plug_watch.cpp); backends with notifications override it.
+  // The signal may use the host until it is destroyed.
+  virtual std::unique_ptr<PlugSignal> MakePlugSignal();
 
   // The path of the first present device interface of the class, in the
   // platform's order, or nothing.

@@ -14,11 +14,19 @@
 // make it pause for the rest of the read time-out, which the stop flag cuts
 // short, so a failing terminal costs no CPU. The connection is closed
 // before it returns.
+//
+// A terminal that goes during the run (unplugged, or its cable knocked
+// out) does not end it: the reader closes the connection, tells the sink,
+// and waits for a terminal to arrive (link/plug_watch.h). When one does it
+// opens a new connection, tells the sink, and reads on into the same run.
+// The stop flag ends the wait at any time. Only the first Open of the run
+// is reported as a failure.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "link/usb_host.h"
 #include "live/live_packet.h"
@@ -38,6 +46,9 @@ struct LiveReaderSinks {
   std::function<void()> openFailed;
   // A read brought bytes. False when the window is gone: the reader ends.
   std::function<bool(LivePacket&& packet)> packet;
+  // The terminal went (false) or came back and is open again (true). May
+  // be empty.
+  std::function<void(bool present)> presence;
 };
 
 // `host` must outlive the call. Runs on the reader thread.

@@ -10,7 +10,8 @@ namespace dz {
 
 LiveReaderSinks HandoffSinks(std::shared_ptr<WindowHandoff> handoff, const StopFlag& stop,
                              std::function<void(const LivePacket&)> onPacket,
-                             std::function<void()> onOpenFailed) {
+                             std::function<void()> onOpenFailed,
+                             std::function<void(bool present)> onPresence) {
   // Shared, because a queued job may outlive the reader that sent it.
   auto packetHandler = std::make_shared<const std::function<void(const LivePacket&)>>(std::move(onPacket));
   auto failureHandler = std::make_shared<const std::function<void()>>(std::move(onOpenFailed));
@@ -18,6 +19,12 @@ LiveReaderSinks HandoffSinks(std::shared_ptr<WindowHandoff> handoff, const StopF
   sinks.openFailed = [handoff, &stop, failureHandler] {
     handoff->Send([failureHandler] { (*failureHandler)(); }, &stop.flag());
   };
+  if (onPresence) {
+    auto presenceHandler = std::make_shared<const std::function<void(bool)>>(std::move(onPresence));
+    sinks.presence = [handoff, &stop, presenceHandler](bool present) {
+      handoff->Send([presenceHandler, present] { (*presenceHandler)(present); }, &stop.flag());
+    };
+  }
   sinks.packet = [handoff, &stop, packetHandler](LivePacket&& packet) {
     const auto result = handoff->Send(
         [packetHandler, packet = std::move(packet)] { (*packetHandler)(packet); }, &stop.flag());
@@ -63,10 +70,11 @@ std::size_t LiveReaderPark::size() const {
 }
 
 LiveRun::LiveRun(UsbHost& host, std::shared_ptr<WindowHandoff> handoff,
-                 std::function<void(const LivePacket&)> onPacket, std::function<void()> onOpenFailed)
+                 std::function<void(const LivePacket&)> onPacket, std::function<void()> onOpenFailed,
+                 std::function<void(bool present)> onPresence)
     : shared_(std::make_shared<Shared>(std::move(handoff))) {
-  LiveReaderSinks sinks =
-      HandoffSinks(shared_->handoff, shared_->stop, std::move(onPacket), std::move(onOpenFailed));
+  LiveReaderSinks sinks = HandoffSinks(shared_->handoff, shared_->stop, std::move(onPacket),
+                                       std::move(onOpenFailed), std::move(onPresence));
   // The reader holds the shared state itself: its stop flag outlives the
   // sinks even when the window has given the run up.
   reader_ = std::thread([&host, shared = shared_, sinks = std::move(sinks)] {

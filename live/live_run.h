@@ -78,20 +78,23 @@ class LiveReaderPark {
 // reader ends). Each run has its own hand-off and stop flag, so a reader
 // whose wait ran out can never deliver into a later run.
 //
-// `onPacket` and `onOpenFailed` run on the window thread. `stop` must outlive
-// the sinks: keep both in the run's shared state.
+// `onPacket`, `onOpenFailed` and `onPresence` (the terminal went, false, or
+// came back, true; may be empty) run on the window thread. `stop` must
+// outlive the sinks: keep both in the run's shared state.
 LiveReaderSinks HandoffSinks(std::shared_ptr<WindowHandoff> handoff, const StopFlag& stop,
                              std::function<void(const LivePacket&)> onPacket,
-                             std::function<void()> onOpenFailed);
+                             std::function<void()> onOpenFailed,
+                             std::function<void(bool present)> onPresence = {});
 
 // One run, as told at the top of this file.
 class LiveRun {
  public:
-  // Starts the reader thread at once. `onPacket` and `onOpenFailed` run on
-  // the window thread, from the hand-off's deliveries only. `host` must
-  // outlive the reader thread, also when it is parked.
+  // Starts the reader thread at once. `onPacket`, `onOpenFailed` and
+  // `onPresence` run on the window thread, from the hand-off's deliveries
+  // only. `host` must outlive the reader thread, also when it is parked.
   LiveRun(UsbHost& host, std::shared_ptr<WindowHandoff> handoff,
-          std::function<void(const LivePacket&)> onPacket, std::function<void()> onOpenFailed);
+          std::function<void(const LivePacket&)> onPacket, std::function<void()> onOpenFailed,
+          std::function<void(bool present)> onPresence = {});
   LiveRun(const LiveRun&) = delete;
   LiveRun& operator=(const LiveRun&) = delete;
   // A run that was never stopped is stopped here, waiting as long as it takes.

@@ -33,33 +33,43 @@ std::string WithNumbers(std::string_view format, std::initializer_list<int> numb
 
 }  // namespace
 
-DownloadOutcome RunDownload(UsbHost& host, std::span<StoredRecord> slots, const std::atomic<bool>& cancel,
-                            DownloadSink& sink) {
+DownloadOutcome ReadStoredRecords(TerminalConnection& connection, std::span<StoredRecord> slots,
+                                  const std::atomic<bool>& cancel, DownloadSink& sink) {
   // The index goes out in 16 bits.
   const std::uint32_t limit =
       static_cast<std::uint32_t>(std::min<std::size_t>(slots.size(), std::numeric_limits<std::uint16_t>::max()));
+  DownloadOutcome outcome;
+  std::uint16_t second = 0;
+  if (connection.GetRecordCount(outcome.reportedCount, second) != kResultOk) {
+    outcome.reportedCount = 0;
+    outcome.failure = &messages::kCommandFailed;
+    return outcome;
+  }
+  for (std::uint32_t i = 0; i < limit; ++i) {
+    const ResultCode result = connection.ReadRecord(static_cast<std::uint16_t>(i), slots[i]);
+    if (result != kResultOk) {
+      if (!IsTheNormalEnd(result, i, outcome.reportedCount)) outcome.failure = &messages::kCommandFailed;
+      break;
+    }
+    outcome.recordCount = static_cast<std::uint16_t>(i + 1);
+    sink.Progress(outcome.reportedCount, outcome.recordCount);
+    if (cancel.load()) {
+      outcome.cancelled = true;
+      break;
+    }
+  }
+  outcome.moreThanTaken = limit > 0 && outcome.recordCount == limit && outcome.reportedCount > limit;
+  return outcome;
+}
+
+DownloadOutcome RunDownload(UsbHost& host, std::span<StoredRecord> slots, const std::atomic<bool>& cancel,
+                            DownloadSink& sink) {
   DownloadOutcome outcome;
   TerminalConnection connection(host);
   if (!connection.Open()) {
     outcome.failure = &messages::kConnectFailed;
   } else {
-    std::uint16_t second = 0;
-    if (connection.GetRecordCount(outcome.reportedCount, second) != kResultOk) {
-      outcome.reportedCount = 0;
-      outcome.failure = &messages::kCommandFailed;
-    } else {
-      for (std::uint32_t i = 0; i < limit; ++i) {
-        const ResultCode result = connection.ReadRecord(static_cast<std::uint16_t>(i), slots[i]);
-        if (result != kResultOk) {
-          if (!IsTheNormalEnd(result, i, outcome.reportedCount)) outcome.failure = &messages::kCommandFailed;
-          break;
-        }
-        outcome.recordCount = static_cast<std::uint16_t>(i + 1);
-        sink.Progress(outcome.reportedCount, outcome.recordCount);
-        if (cancel.load()) break;
-      }
-      outcome.moreThanTaken = limit > 0 && outcome.recordCount == limit && outcome.reportedCount > limit;
-    }
+    outcome = ReadStoredRecords(connection, slots, cancel, sink);
   }
   // Told while the connection is still open, as the window's boxes are.
   if (outcome.failure != nullptr) sink.ShowMessage(*outcome.failure);

@@ -49,7 +49,11 @@ struct DownloadOutcome {
   // Every slot was filled and the terminal reports more records than that:
   // only the first ones were taken.
   bool moreThanTaken = false;
+  // `cancel` was found set after a record: the download stopped there.
+  bool cancelled = false;
 };
+
+class TerminalConnection;
 
 // Opens a connection, asks for the count and reads index 0, 1, 2, ... into
 // the slots until every slot is filled, a read fails, or `cancel` is found
@@ -62,6 +66,13 @@ struct DownloadOutcome {
 // and the records read before it stand.
 DownloadOutcome RunDownload(UsbHost& host, std::span<StoredRecord> slots, const std::atomic<bool>& cancel,
                             DownloadSink& sink);
+
+// The loop of RunDownload on a connection that is open already: the count,
+// then the records, with the same normal end. Tells the sink nothing of a
+// failure (the caller does) and leaves the connection open, so that its
+// caller can go on with the same terminal.
+DownloadOutcome ReadStoredRecords(TerminalConnection& connection, std::span<StoredRecord> slots,
+                                  const std::atomic<bool>& cancel, DownloadSink& sink);
 
 // The same into the progress window's 500 slots; sets buffer.recordCount.
 DownloadOutcome RunDownload(UsbHost& host, DownloadBuffer& buffer, const std::atomic<bool>& cancel,

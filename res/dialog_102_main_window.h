@@ -15,11 +15,12 @@ inline constexpr int kDownload = 1000;
 inline constexpr int kRecordTable = 1001;
 inline constexpr int kKavo = 1014;
 inline constexpr int kCsvExport = 1015;
+inline constexpr int kTerminalStatus = 1016;  // "端末: 接続" / "端末: 未接続"
 }  // namespace main_window
 
 // In a larger window the table takes the extra room; the buttons stay at
 // the top left and the copyright line at the bottom right.
-inline constexpr std::array<ControlTemplate, 5> kMainWindowControls{{
+inline constexpr std::array<ControlTemplate, 6> kMainWindowControls{{
     {.id = main_window::kDownload, .kind = ControlKind::PushButton, .text = "データ取得",
      .x = 7, .y = 7, .width = 83, .height = 23, .style = control_style::kTabStop},
     {.id = main_window::kRecordTable, .kind = ControlKind::ListView,
@@ -31,6 +32,9 @@ inline constexpr std::array<ControlTemplate, 5> kMainWindowControls{{
      .x = 192, .y = 7, .width = 83, .height = 23, .style = control_style::kTabStop},
     {.id = main_window::kCsvExport, .kind = ControlKind::PushButton, .text = "CSV出力",
      .x = 96, .y = 7, .width = 83, .height = 23, .style = control_style::kTabStop},
+    // In the free space right of the buttons; nothing else moves.
+    {.id = main_window::kTerminalStatus, .kind = ControlKind::StaticText, .text = "端末: 未接続",
+     .x = 288, .y = 15, .width = 90, .height = 8},
 }};
 
 inline constexpr DialogTemplate kMainWindowTemplate{

@@ -21,11 +21,12 @@ inline constexpr int kUpperUnit = 1016;
 inline constexpr int kLiveList = 1017;
 inline constexpr int kCsvExport = 1018;
 inline constexpr int kChart = 1019;  // opens the live chart
+inline constexpr int kTerminalStatus = 1020;  // the terminal went, or came back, during a run
 }  // namespace live_monitor
 
 // In a larger window the list takes the extra room; the buttons and fields
 // keep to the right edge, "閉じる" to the bottom right corner.
-inline constexpr std::array<ControlTemplate, 14> kLiveMonitorControls{{
+inline constexpr std::array<ControlTemplate, 15> kLiveMonitorControls{{
     {.id = live_monitor::kClose, .kind = ControlKind::PushButton, .text = "閉じる",
      .x = 252, .y = 165, .width = 48, .height = 14,
      .style = control_style::kDefaultButton | control_style::kTabStop,
@@ -74,6 +75,10 @@ inline constexpr std::array<ControlTemplate, 14> kLiveMonitorControls{{
     {.id = live_monitor::kChart, .kind = ControlKind::PushButton, .text = "グラフ",
      .x = 252, .y = 146, .width = 48, .height = 14, .style = control_style::kTabStop,
      .anchor = control_anchor::kTopRight},
+    // In the free space right of START and STOP, wrapped over its lines;
+    // empty unless the terminal went or came back during the run.
+    {.id = live_monitor::kTerminalStatus, .kind = ControlKind::StaticText,
+     .x = 304, .y = 7, .width = 36, .height = 64, .anchor = control_anchor::kTopRight},
 }};
 
 inline constexpr DialogTemplate kLiveMonitorTemplate{

@@ -210,10 +210,34 @@ ReplyFault ReadFault(const Json& fault, const std::string& key) {
   return out;
 }
 
-Scenario Read(const Json& root, const std::filesystem::path& folder) {
+std::vector<PlugStep> ReadPlugSteps(const Json& value) {
+  const Json& steps = Array(value, "plug");
+  if (steps.size() > Scenario::kMaxPlugSteps) Fail("plug", "too many steps");
+  std::vector<PlugStep> out;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const std::string key = "plug[" + std::to_string(i) + "]";
+    const Json& step = steps[i];
+    if (!step.is_object()) Fail(key, "must be an object");
+    OnlyKnownKeys(step, key, {"at_ms", "present"});
+    if (!step.contains("at_ms") || !step.contains("present")) Fail(key, "needs at_ms and present");
+    PlugStep parsed;
+    parsed.atMs = static_cast<std::uint32_t>(Unsigned(step["at_ms"], key + ".at_ms", 24u * 3600 * 1000));
+    parsed.present = Boolean(step["present"], key + ".present");
+    if (!out.empty() && parsed.atMs < out.back().atMs) Fail(key + ".at_ms", "must not be before the step above");
+    out.push_back(parsed);
+  }
+  return out;
+}
+
+Scenario Read(const Json& root, const std::filesystem::path& folder, bool topLevel) {
   if (!root.is_object()) Fail("(top level)", "must be an object");
-  OnlyKnownKeys(root, "", {"present", "records", "records_file", "demo_records", "count", "past_end",
-                           "latency_ms", "live", "faults", "unplug_after"});
+  if (topLevel) {
+    OnlyKnownKeys(root, "", {"present", "records", "records_file", "demo_records", "count", "past_end",
+                             "latency_ms", "live", "faults", "unplug_after", "plug", "terminals"});
+  } else {
+    OnlyKnownKeys(root, "", {"present", "records", "records_file", "demo_records", "count", "past_end",
+                             "latency_ms", "live", "faults", "unplug_after", "plug"});
+  }
   const int sources = root.contains("records") + root.contains("records_file") + root.contains("demo_records");
   if (sources > 1) Fail("records", "give one of records, records_file and demo_records");
 
@@ -260,6 +284,21 @@ Scenario Read(const Json& root, const std::filesystem::path& folder) {
     s.unplugAfter = static_cast<std::uint32_t>(
         Unsigned(root["unplug_after"], "unplug_after", std::numeric_limits<std::uint32_t>::max()));
   }
+  if (root.contains("plug")) s.plug = ReadPlugSteps(root["plug"]);
+  if (topLevel && root.contains("terminals")) {
+    const Json& others = Array(root["terminals"], "terminals");
+    if (others.size() > Scenario::kMaxOtherTerminals) Fail("terminals", "too many terminals");
+    for (std::size_t i = 0; i < others.size(); ++i) {
+      try {
+        s.otherTerminals.push_back(Read(others[i], folder, false));
+      } catch (const BadKey& bad) {
+        // "scenario: KEY: ..." of the terminal becomes "scenario: terminals[i].KEY: ...".
+        constexpr std::string_view kPrefix = "scenario: ";
+        throw BadKey{std::string(kPrefix) + "terminals[" + std::to_string(i) + "]." +
+                     bad.message.substr(kPrefix.size())};
+      }
+    }
+  }
   return s;
 }
 
@@ -273,7 +312,7 @@ ScenarioResult ParseScenario(std::string_view json, const std::filesystem::path&
       result.error = "scenario: not valid JSON";
       return result;
     }
-    result.scenario = Read(root, folder);
+    result.scenario = Read(root, folder, true);
   } catch (const BadKey& bad) {
     result.error = bad.message;
   } catch (const std::exception& e) {
@@ -320,14 +359,20 @@ std::shared_ptr<VirtualTerminal> MakeScenarioTerminal(const Scenario& s) {
   terminal->SetLive(s.live);
   for (const ReplyFault& fault : s.faults) terminal->AddFault(fault);
   terminal->SetUnplugAfter(s.unplugAfter);
+  if (s.plug) terminal->SetPlugSteps(*s.plug);
   return terminal;
 }
 
 std::shared_ptr<VirtualTerminal> AttachScenario(const Scenario& scenario, SimUsbHost& host) {
-  if (!scenario.present) return nullptr;
-  auto terminal = MakeScenarioTerminal(scenario);
-  host.AddDevice(terminal, {});
-  return terminal;
+  std::shared_ptr<VirtualTerminal> first;
+  if (scenario.present) {
+    first = MakeScenarioTerminal(scenario);
+    host.AddDevice(first, {});
+  }
+  for (const Scenario& other : scenario.otherTerminals) {
+    if (other.present) host.AddDevice(MakeScenarioTerminal(other), {});
+  }
+  return first;
 }
 
 }  // namespace dz

@@ -9,7 +9,15 @@
 //               "interval_ms": 100, "repeat": false, "zero_length_after_full": false },
 //     "faults": [ { "command": "D", "at": 3,
 //                   "reply": "bad_check" | "short" | "long" | "none" | "split" } ],
-//     "unplug_after": 40 }
+//     "unplug_after": 40,
+//     "plug": [ { "at_ms": 0, "present": true }, { "at_ms": 1500, "present": false }, ... ],
+//     "terminals": [ { <the same keys, but no "terminals"> }, ... ] }
+//
+// "plug" is the terminal's timetable of plugging in and out, counted from
+// the start of the program (before its first step it is not plugged in);
+// each plugging-in is a new device to the program, as on a real bus.
+// "terminals" are further terminals on the same host, listed after the
+// first one; with their own timetables they come one after the other.
 //
 // A missing key takes the demo terminal's default. An unknown key, a bad
 // hex string, a record that is not 32 bytes, or a records_file that is no
@@ -46,6 +54,11 @@ struct Scenario {
   LiveScript live{.enabled = true, .packets = {}, .intervalMs = kDefaultLiveIntervalMs, .repeat = false};
   std::vector<ReplyFault> faults;
   std::optional<std::uint32_t> unplugAfter;
+  std::optional<std::vector<PlugStep>> plug;  // nothing: plugged in all the time
+  std::vector<Scenario> otherTerminals;       // "terminals"
+
+  static constexpr std::size_t kMaxPlugSteps = 100'000;
+  static constexpr std::size_t kMaxOtherTerminals = 64;
 };
 
 struct ScenarioResult {

@@ -1,7 +1,10 @@
 #include "sim/sim_usb_host.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+
+#include "link/plug_watch.h"
 
 namespace dz {
 namespace {
@@ -22,22 +25,26 @@ bool HasPipe(const SimDeviceOptions& options, std::uint8_t pipeId, bool in) {
 
 class SimUsbHost::File final : public UsbDeviceFile {
  public:
-  File(SimUsbHost& host, Device& device) : host_(host), device_(device) {}
+  File(SimUsbHost& host, Device& device, std::uint32_t generation)
+      : host_(host), device_(device), generation_(generation) {}
   ~File() override {
     std::lock_guard lock(host_.mutex_);
     --host_.openFiles_;
     host_.Log("close-file");
   }
   Device& device() { return device_; }
+  std::uint32_t generation() const { return generation_; }
 
  private:
   SimUsbHost& host_;
   Device& device_;
+  std::uint32_t generation_;
 };
 
 class SimUsbHost::Interface final : public UsbInterface {
  public:
-  Interface(SimUsbHost& host, Device& device) : host_(host), device_(device) {}
+  Interface(SimUsbHost& host, Device& device, std::uint32_t generation)
+      : host_(host), device_(device), generation_(generation) {}
   ~Interface() override {
     std::lock_guard lock(host_.mutex_);
     host_.Log("free");
@@ -69,12 +76,12 @@ class SimUsbHost::Interface final : public UsbInterface {
   }
 
   std::uint32_t WritePipe(std::uint8_t pipeId, std::span<const std::uint8_t> data) override {
-    return host_.Write(device_, pipeId, data);
+    return host_.Write(device_, generation_, pipeId, data);
   }
 
   PipeReadResult ReadPipe(std::uint8_t pipeId, std::span<std::uint8_t> buffer,
                           std::uint32_t timeoutMs) override {
-    return host_.Read(device_, pipeId, buffer, timeoutMs);
+    return host_.Read(device_, generation_, pipeId, buffer, timeoutMs);
   }
 
   void AbortPipe(std::uint8_t pipeId) override {
@@ -99,7 +106,66 @@ class SimUsbHost::Interface final : public UsbInterface {
  private:
   SimUsbHost& host_;
   Device& device_;
+  std::uint32_t generation_;
 };
+
+// Wakes its watch when the timetable of a terminal plugs it in or out, when
+// a device is added, and when the host sees a terminal go.
+class SimUsbHost::Signal final : public PlugSignal {
+ public:
+  explicit Signal(SimUsbHost& host) : host_(host) {
+    std::lock_guard lock(host_.mutex_);
+    host_.signals_.push_back(this);
+  }
+  ~Signal() override {
+    std::lock_guard lock(host_.mutex_);
+    host_.signals_.erase(std::find(host_.signals_.begin(), host_.signals_.end(), this));
+  }
+  Signal(const Signal&) = delete;
+  Signal& operator=(const Signal&) = delete;
+
+  void Wait(std::chrono::milliseconds most) override {
+    auto until = Clock::now() + most;
+    std::unique_lock lock(host_.mutex_);
+    for (const auto& device : host_.devices_) {
+      // Just after the step, so that the look sees it taken.
+      if (const auto next = device->terminal->NextPlugChange()) {
+        until = std::min(until, *next + std::chrono::milliseconds(1));
+      }
+    }
+    woken_.wait_until(lock, until, [this] { return told_; });
+    told_ = false;
+  }
+
+  void Wake() override {
+    std::lock_guard lock(host_.mutex_);
+    Tell();
+  }
+
+  std::chrono::milliseconds Interval() const override { return kPlugPollInterval; }
+
+  // With the host's mutex held.
+  void Tell() {
+    told_ = true;
+    woken_.notify_all();
+  }
+
+ private:
+  SimUsbHost& host_;
+  std::condition_variable woken_;
+  bool told_ = false;
+};
+
+std::unique_ptr<PlugSignal> SimUsbHost::MakePlugSignal() { return std::make_unique<Signal>(*this); }
+
+void SimUsbHost::TellWatches() {
+  for (Signal* signal : signals_) signal->Tell();
+}
+
+void SimUsbHost::PlugChanged() {
+  std::lock_guard lock(mutex_);
+  TellWatches();
+}
 
 SimUsbHost::SimUsbHost() = default;
 SimUsbHost::~SimUsbHost() = default;
@@ -111,6 +177,7 @@ std::size_t SimUsbHost::AddDevice(std::shared_ptr<VirtualTerminal> terminal,
   device->terminal = std::move(terminal);
   device->options = std::move(options);
   devices_.push_back(std::move(device));
+  TellWatches();
   return devices_.size() - 1;
 }
 
@@ -203,8 +270,14 @@ std::unique_ptr<UsbDeviceFile> SimUsbHost::OpenDeviceFile(const std::string& pat
     if (device.options.failOpenFile) return nullptr;
     device.commandSentThisSession = false;
     device.liveStarted = false;
+    // What the terminal queued for a connection of an earlier plugging-in is gone with it.
+    const std::uint32_t generation = device.terminal->PlugGeneration();
+    if (generation != device.generation) {
+      device.generation = generation;
+      device.inQueue.clear();
+    }
     ++openFiles_;
-    return std::make_unique<File>(*this, device);
+    return std::make_unique<File>(*this, device, generation);
   }
   return nullptr;
 }
@@ -214,7 +287,7 @@ std::unique_ptr<UsbInterface> SimUsbHost::InitializeInterface(UsbDeviceFile& fil
   std::lock_guard lock(mutex_);
   Log("initialize");
   if (device.options.failInitialize) return nullptr;
-  return std::make_unique<Interface>(*this, device);
+  return std::make_unique<Interface>(*this, device, static_cast<File&>(file).generation());
 }
 
 bool SimUsbHost::QueryPipe(Device& device, std::uint8_t index, PipeInformation& out) {
@@ -224,23 +297,28 @@ bool SimUsbHost::QueryPipe(Device& device, std::uint8_t index, PipeInformation& 
   return true;
 }
 
-std::uint32_t SimUsbHost::Write(Device& device, std::uint8_t pipeId,
+bool SimUsbHost::StillThere(const Device& device, std::uint32_t generation) const {
+  return device.terminal->IsPlugged() && device.terminal->PlugGeneration() == generation;
+}
+
+std::uint32_t SimUsbHost::Write(Device& device, std::uint32_t generation, std::uint8_t pipeId,
                                 std::span<const std::uint8_t> data) {
   std::lock_guard lock(mutex_);
   Log("write " + PipeName(pipeId) + " " + std::to_string(data.size()));
-  if (!device.terminal->IsPlugged()) return kErrorDeviceNotConnected;
+  if (!StillThere(device, generation)) return kErrorDeviceNotConnected;
   if (device.options.writeError != 0) return device.options.writeError;
   if (!HasPipe(device.options, pipeId, false)) return kErrorInvalidParameter;
 
   device.commandSentThisSession = true;
   TerminalReply reply = device.terminal->HandleFrame(data);
+  if (!device.terminal->IsPlugged()) TellWatches();  // unplugged after this frame
   const auto readyAt = Now() + std::chrono::milliseconds(reply.delayMs);
   for (Bytes& transfer : reply.transfers) device.inQueue.push_back({std::move(transfer), readyAt});
   changed_.notify_all();
   return 0;
 }
 
-PipeReadResult SimUsbHost::Read(Device& device, std::uint8_t pipeId,
+PipeReadResult SimUsbHost::Read(Device& device, std::uint32_t generation, std::uint8_t pipeId,
                                 std::span<std::uint8_t> buffer, std::uint32_t timeoutMs) {
   std::unique_lock lock(mutex_);
   Log("read " + PipeName(pipeId) + " " + std::to_string(buffer.size()) + " " +
@@ -275,7 +353,7 @@ PipeReadResult SimUsbHost::Read(Device& device, std::uint8_t pipeId,
         break;
       }
       wake = front.readyAt;
-    } else if (!device.terminal->IsPlugged()) {
+    } else if (!StillThere(device, generation)) {
       result.end = PipeReadEnd::DeviceGone;  // the read fails at once
       break;
     } else if (device.liveStarted && !device.commandSentThisSession && device.terminal->LiveEnabled()) {
@@ -297,6 +375,9 @@ PipeReadResult SimUsbHost::Read(Device& device, std::uint8_t pipeId,
       wake = std::min(device.nextLiveAt, deadline);
     }
     if (now >= deadline) break;  // cancelled at its time-out
+    if (const auto unplug = device.terminal->NextPlugChange(); unplug && !virtualClock_) {
+      wake = std::min(wake, *unplug + std::chrono::milliseconds(1));  // a read ends when its terminal goes
+    }
     WaitUntil(lock, std::min(wake, deadline));
   }
   --device.readsPending;

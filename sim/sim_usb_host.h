@@ -71,7 +71,12 @@ class SimUsbHost final : public UsbHost {
   // Files currently open (a leak shows here).
   int OpenFiles() const;
 
+  // Tells the watches (MakePlugSignal) to look again, after a test plugged a
+  // terminal out by hand (VirtualTerminal::Unplug).
+  void PlugChanged();
+
   // UsbHost
+  std::unique_ptr<PlugSignal> MakePlugSignal() override;
   std::optional<std::string> FirstInterfacePath(const Guid& interfaceClass) override;
   std::unique_ptr<UsbDeviceFile> OpenDeviceFile(const std::string& path) override;
   std::unique_ptr<UsbInterface> InitializeInterface(UsbDeviceFile& file) override;
@@ -79,6 +84,7 @@ class SimUsbHost final : public UsbHost {
  private:
   class File;
   class Interface;
+  class Signal;
   using Clock = std::chrono::steady_clock;
 
   struct Pending {
@@ -98,6 +104,7 @@ class SimUsbHost final : public UsbHost {
     Clock::time_point nextLiveAt{};
     int readsPending = 0;
     bool abortRequested = false;
+    std::uint32_t generation = 0;  // the terminal's plugging-in the last file was opened in
   };
 
   Clock::time_point Now() const;
@@ -105,9 +112,13 @@ class SimUsbHost final : public UsbHost {
   void Log(std::string event);
   std::string PathOf(std::size_t index) const;
 
-  PipeReadResult Read(Device& device, std::uint8_t pipeId, std::span<std::uint8_t> buffer,
-                      std::uint32_t timeoutMs);
-  std::uint32_t Write(Device& device, std::uint8_t pipeId, std::span<const std::uint8_t> data);
+  // Whether a file opened during plugging-in `generation` still reaches the terminal.
+  bool StillThere(const Device& device, std::uint32_t generation) const;
+  PipeReadResult Read(Device& device, std::uint32_t generation, std::uint8_t pipeId,
+                      std::span<std::uint8_t> buffer, std::uint32_t timeoutMs);
+  std::uint32_t Write(Device& device, std::uint32_t generation, std::uint8_t pipeId,
+                      std::span<const std::uint8_t> data);
+  void TellWatches();  // with mutex_ held
   bool QueryPipe(Device& device, std::uint8_t index, PipeInformation& out);
 
   mutable std::mutex mutex_;
@@ -120,6 +131,7 @@ class SimUsbHost final : public UsbHost {
   std::vector<std::string> events_;
   std::vector<Clock::time_point> liveReportsDue_;
   int openFiles_ = 0;
+  std::vector<Signal*> signals_;
 };
 
 }  // namespace dz

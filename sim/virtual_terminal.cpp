@@ -1,6 +1,8 @@
 #include "sim/virtual_terminal.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "sim/demo_data.h"
 
@@ -113,10 +115,55 @@ void VirtualTerminal::Unplug() {
   unplugged_ = true;
 }
 
+void VirtualTerminal::SetPlugSteps(std::vector<PlugStep> steps) {
+  std::lock_guard lock(mutex_);
+  plugSteps_ = std::move(steps);
+  plugStart_ = std::chrono::steady_clock::now();
+}
+
+namespace {
+
+// Whether the timetable has the terminal plugged in at `elapsedMs`, and how
+// many times it was plugged in up to then.
+std::pair<bool, std::uint32_t> PlugStateAt(const std::vector<PlugStep>& steps, std::int64_t elapsedMs) {
+  bool present = false;
+  std::uint32_t generation = 0;
+  for (const PlugStep& step : steps) {
+    if (step.atMs > elapsedMs) break;
+    if (step.present && !present) ++generation;
+    present = step.present;
+  }
+  return {present, generation};
+}
+
+}  // namespace
+
 bool VirtualTerminal::IsPlugged() const {
   std::lock_guard lock(mutex_);
   if (unplugged_) return false;
-  return !unplugAfter_ || framesHandled_ < *unplugAfter_;
+  if (unplugAfter_ && framesHandled_ >= *unplugAfter_) return false;
+  if (plugSteps_.empty()) return true;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - plugStart_);
+  return PlugStateAt(plugSteps_, elapsed.count()).first;
+}
+
+std::uint32_t VirtualTerminal::PlugGeneration() const {
+  std::lock_guard lock(mutex_);
+  if (plugSteps_.empty()) return 1;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - plugStart_);
+  return PlugStateAt(plugSteps_, elapsed.count()).second;
+}
+
+std::optional<std::chrono::steady_clock::time_point> VirtualTerminal::NextPlugChange() const {
+  std::lock_guard lock(mutex_);
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - plugStart_);
+  for (const PlugStep& step : plugSteps_) {
+    if (step.atMs > elapsed.count()) return plugStart_ + std::chrono::milliseconds(step.atMs);
+  }
+  return std::nullopt;
 }
 
 std::optional<FaultReply> VirtualTerminal::TakeFault(std::uint8_t code, std::uint32_t nth) const {
@@ -184,6 +231,16 @@ TerminalReply VirtualTerminal::HandleFrame(std::span<const std::uint8_t> frame) 
   TerminalReply out;
   if (!WellFormed(frame)) return out;  // a garbled frame is left unanswered
 
+  if (!plugSteps_.empty()) {
+    // Faults count their frames from the plugging-in.
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - plugStart_);
+    const std::uint32_t generation = PlugStateAt(plugSteps_, elapsed.count()).second;
+    if (generation != framesGeneration_) {
+      framesGeneration_ = generation;
+      std::fill(std::begin(framesPerCode_), std::end(framesPerCode_), 0u);
+    }
+  }
   const std::uint8_t code = frame[0];
   const std::uint32_t nth = ++framesPerCode_[code];
   Bytes reply = MakeReply(Bytes(frame.begin(), frame.end()), code);

@@ -10,6 +10,7 @@
 // members may be called from any thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -49,6 +50,15 @@ struct LiveScript {
   bool zeroLengthAfterFull = false;
 };
 
+// One step of the terminal's plugging timetable: from `atMs` after the
+// timetable was set, it is plugged in (present) or not.
+struct PlugStep {
+  std::uint32_t atMs = 0;
+  bool present = true;
+
+  friend bool operator==(const PlugStep&, const PlugStep&) = default;
+};
+
 struct JudgeSettings {
   std::uint8_t selection = 0;
   std::uint8_t mode = 0;
@@ -81,6 +91,11 @@ class VirtualTerminal {
   void SetLive(LiveScript live);
   void SetJudgeSettings(const JudgeSettings& judge);
   void Unplug();
+  // Plugs the terminal in and out on a timetable counted from now (steps in
+  // order of time): until the first step it is not plugged in. Each time it
+  // is plugged in again it is a new device to the host, so a connection
+  // opened before fails as on a real bus; its records stay.
+  void SetPlugSteps(std::vector<PlugStep> steps);
 
   // --- Transport side ----------------------------------------------------
   // Handles one frame written by the program.
@@ -93,6 +108,11 @@ class VirtualTerminal {
   bool LiveEnabled() const;
   std::uint32_t LiveIntervalMs() const;
   bool IsPlugged() const;
+  // How many times it has been plugged in so far: 1 without a timetable. A
+  // connection belongs to the plugging-in during which it was opened.
+  std::uint32_t PlugGeneration() const;
+  // When the timetable next plugs it in or out, if it ever does again.
+  std::optional<std::chrono::steady_clock::time_point> NextPlugChange() const;
 
   // Whether every frame received is kept for FrameLog() (on at first). A
   // long session that never looks at the frames turns it off, so that they
@@ -123,6 +143,10 @@ class VirtualTerminal {
   std::vector<ReplyFault> faults_;
   std::optional<std::uint32_t> unplugAfter_;
   bool unplugged_ = false;
+  std::vector<PlugStep> plugSteps_;
+  std::chrono::steady_clock::time_point plugStart_{};
+  // The plugging-in that framesPerCode_ counts for (faults count from it).
+  std::uint32_t framesGeneration_ = 1;
   LiveScript live_{.enabled = false};  // no live reports until scripted
   std::size_t nextLivePacket_ = 0;
   std::uint64_t liveReportsSent_ = 0;

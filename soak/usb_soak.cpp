@@ -8,16 +8,25 @@
 //   so; a live run's STOP still ends its reader in time), a new one is
 //   plugged in, and the next action on it works in full;
 // - a device that never answers a control request, ahead of the terminal
-//   on the bus: how long the device search then takes.
+//   on the bus: how long the device search then takes;
+// - 1,000 plug/unplug cycles under dazozeda-cli's watch: each terminal
+//   pulled once, every record of every pull kept once, open files and
+//   threads flat.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+#include <streambuf>
 #include <thread>
 
+#include "archive/archive.h"
 #include "bed/emulated_usb_bus.h"
+#include "cli/commands.h"
 #include "link/platform_host.h"
 #include "link/terminal_connection.h"
 #include "live/live_run.h"
@@ -140,9 +149,9 @@ TEST_F(UsbSoak, UnplugAndReplugDuringLiveRuns) {
     bool stoppedInTime = false;  // STOP found the reader ended, none parked
   };
   // Runs until `enough` packets arrived. With `unplug`, the terminal is then
-  // pulled and the run goes on for a while: the reader's reads now fail at
-  // once and it waits out each read time-out, as on a real unplugging. Then
-  // STOP, which must end the reader within its wait.
+  // pulled and the run goes on for a while: the reader finds it gone and
+  // waits for one to arrive. Then STOP, which must end the reader (and its
+  // wait) within its wait.
   const auto liveRun = [&](long enough, bool unplug) {
     std::atomic<long> packets{0};
     RunOutcome outcome;
@@ -183,6 +192,105 @@ TEST_F(UsbSoak, UnplugAndReplugDuringLiveRuns) {
   // cycle that varies); a leak would add one or more every cycle.
   EXPECT_LE(end.openFiles, warm.openFiles + 1);
   EXPECT_EQ(end.threads, warm.threads);
+}
+
+// A stream the watch writes on its thread while the soak reads it.
+class SharedText final : public std::streambuf {
+ public:
+  std::string Text() const {
+    std::lock_guard lock(mutex_);
+    return text_;
+  }
+  std::size_t Lines() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n'));
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    std::lock_guard lock(mutex_);
+    text_.push_back(static_cast<char>(c));
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    std::lock_guard lock(mutex_);
+    text_.append(s, static_cast<std::size_t>(n));
+    return n;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::string text_;
+};
+
+TEST_F(UsbSoak, PlugAndUnplugUnderWatch) {
+  const long cycles = CountFromEnvironment("DZ_SOAK_WATCH_CYCLES", 1000);
+  constexpr std::size_t kPerPull = 10;
+  const auto folder = std::filesystem::temp_directory_path() / ("dz-watch-soak-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "pulls");
+  const std::unique_ptr<UsbHost> host = MakePlatformUsbHost();
+  SharedText out, err;
+  std::ostream outStream(&out), errStream(&err);
+  std::atomic<bool> stop{false};
+  cli::CliContext context;
+  context.host = host.get();
+  context.out = &outStream;
+  context.err = &errStream;
+  context.interrupted = &stop;
+  context.archive = ArchiveLocation::SqliteFile((folder / "archive.sqlite").string());
+  context.archiveGiven = true;
+  int status = -1;
+  std::thread watch([&] { status = cli::WatchCommand(context, {"--csv-dir", (folder / "pulls").string()}); });
+
+  ProcessFigures warm;
+  const long warmAt = std::min(20L, cycles);
+  const auto start = Clock::now();
+  for (long i = 1; i <= cycles; ++i) {
+    // Records of their own each cycle: measured an hour apart per cycle.
+    auto terminal = std::make_shared<VirtualTerminal>();
+    terminal->SetRecords(MakeDemoRecords(kPerPull, FromSecondsSince2000(800'000'000 + i * 3600), DemoJudgeSettings(),
+                                         1, static_cast<std::uint32_t>(i)));
+    terminal->SetFrameLogging(false);
+    const int device = Plug(terminal);
+    const auto deadline = Clock::now() + milliseconds(20'000);
+    while (out.Lines() < static_cast<std::size_t>(i) && Clock::now() < deadline) {
+      std::this_thread::sleep_for(milliseconds(1));
+    }
+    ASSERT_EQ(out.Lines(), static_cast<std::size_t>(i)) << "cycle " << i << ": " << err.Text();
+    bus.Unplug(device);
+    if (i == warmAt) warm = Measure();
+    if (i == 5 || i % 100 == 0) PrintFigures("plug/unplug cycles under watch", i, Measure());
+  }
+  const ProcessFigures end = Measure();
+  stop = true;
+  watch.join();
+  std::printf("soak: %ld plug/unplug cycles under watch in %.1f s\n", cycles,
+              std::chrono::duration<double>(Clock::now() - start).count());
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(err.Text(), "");
+  EXPECT_LE(end.openFiles, warm.openFiles + 1);
+  EXPECT_EQ(end.threads, warm.threads);
+
+  // One line and one file per pull, every record kept once.
+  std::istringstream lines(out.Text());
+  std::string line;
+  long pulls = 0;
+  while (std::getline(lines, line)) {
+    ++pulls;
+    EXPECT_EQ(line.rfind("1\t" + std::to_string(kPerPull) + "\t", 0), 0u) << line;
+  }
+  EXPECT_EQ(pulls, cycles);
+  long files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder / "pulls")) ++files;
+  EXPECT_EQ(files, cycles);
+  auto archive = OpenArchive(context.archive);
+  ASSERT_TRUE(archive.ok());
+  EXPECT_EQ(archive.value()->Count({}).value(), static_cast<std::uint64_t>(cycles) * kPerPull);
+  std::printf("soak: %ld pulls, %ld files, %llu records archived\n", pulls, files,
+              static_cast<unsigned long long>(archive.value()->Count({}).value()));
+  std::filesystem::remove_all(folder);
 }
 
 // How long Open (the device search) takes with devices ahead of the terminal

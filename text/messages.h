@@ -22,6 +22,14 @@ inline constexpr std::string_view kApplicationName = "Dazozeda";
 inline constexpr Message kConnectFailed{"デバイスとの接続に失敗しました", "USB通信", MessageIcon::Error};   // C1
 inline constexpr Message kCommandFailed{"デバイスとの通信に失敗しました", "USB通信", MessageIcon::Error};   // C2
 
+// Whether the terminal is plugged in: the main window's status line.
+inline constexpr std::string_view kTerminalPresent = "端末: 接続";
+inline constexpr std::string_view kTerminalAbsent = "端末: 未接続";
+// The live monitor, when the terminal goes during a run and when it comes
+// back; the run goes on by itself.
+inline constexpr std::string_view kLiveTerminalLost = "端末が外されました。再接続を待っています";
+inline constexpr std::string_view kLiveTerminalBack = "端末が再接続されました。計測を再開します";
+
 // The download: "%d件取得しました。" with the number read, no icon.
 inline constexpr std::string_view kDownloadedFormat = "%d件取得しました。";
 inline constexpr std::string_view kDownloadedCaption = "USB通信";

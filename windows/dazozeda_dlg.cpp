@@ -1,11 +1,13 @@
 #include "windows/dazozeda_dlg.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <vector>
 
 #include "archive/download_archiving.h"
+#include "link/plug_watch.h"
 #include "records/download.h"
 #include "records/record_columns.h"
 #include "res/dialog_102_main_window.h"
@@ -17,6 +19,7 @@
 #include "ui/inspection_report.h"
 #include "ui/program_icon.h"
 #include "ui/system_menu.h"
+#include "ui/window_handoff_pump.h"
 #include "ui/window_memory.h"
 #include "windows/about_dlg.h"
 #include "windows/advance_dlg.h"
@@ -61,6 +64,25 @@ CDazozedaDlg::CDazozedaDlg(const ui::WindowContext& context, QWidget* parent)
   // The size, place and column widths the person left last time.
   ui::RememberSizeAndPlace(context_.settings, *this);
   ui::RememberColumnWidths(context_.settings, *recordTable_);
+
+  // Looks only at the devices present: no command goes to the terminal.
+  terminalStatus_ = form_.ControlAs<QLabel>(mw::kTerminalStatus);
+  plugHandoff_ = ui::MakeWindowHandoff();
+  plugWatch_ = std::make_unique<PlugWatch>(
+      context_.usbHost, kTerminalInterfaceClass, [this, handoff = plugHandoff_](bool present) {
+        handoff->Send([this, present] { OnTerminalPresence(present); });
+      });
+}
+
+CDazozedaDlg::~CDazozedaDlg() {
+  // A change still queued is dropped and a watch waiting in Send released,
+  // so the watch never reaches the window again; then it ends.
+  plugHandoff_->Close();
+  plugWatch_.reset();
+}
+
+void CDazozedaDlg::OnTerminalPresence(bool present) {
+  terminalStatus_->setText(ui::FromUtf8(present ? messages::kTerminalPresent : messages::kTerminalAbsent));
 }
 
 void CDazozedaDlg::OnInitDialog() {

@@ -1,5 +1,6 @@
 // The main window: the record table of the last download and the program's
-// commands. It ends the program when it closes. Made larger, the table
+// commands, and a line that says whether the terminal is plugged in. It
+// ends the program when it closes. Made larger, the table
 // takes the room; its size, place and column widths are kept between runs.
 //
 // The commands of later windows (CSV export, live monitor, options) each
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "records/stored_record.h"
@@ -16,14 +18,19 @@
 #include "ui/text_table_model.h"
 #include "ui/window_context.h"
 
+class QLabel;
 class QTableView;
 
 namespace dz {
+
+class PlugWatch;
+class WindowHandoff;
 
 class CDazozedaDlg final : public QDialog {
   Q_OBJECT
  public:
   explicit CDazozedaDlg(const ui::WindowContext& context, QWidget* parent = nullptr);
+  ~CDazozedaDlg() override;
 
   // Replaces every row of the record table with the texts of the records.
   // True if it stopped on a failure (a row that could not be added).
@@ -52,6 +59,8 @@ class CDazozedaDlg final : public QDialog {
   void OnStatistics(); // menu 32780 "統計(&S)"
   void OnReport();     // menu 32781 "レポート(&P)"
   void OnAbout();      // menu 32774 "バージョン(&V)" and the system menu's item
+  // The terminal came or went (the plug watch, through the hand-off).
+  void OnTerminalPresence(bool present);
 
   ui::WindowContext context_;
   ui::DialogForm form_;
@@ -59,6 +68,11 @@ class CDazozedaDlg final : public QDialog {
   QTableView* recordTable_ = nullptr;
   bool systemMenuDone_ = false;
   QDateTime downloadedAt_;  // when the rows shown were downloaded
+  QLabel* terminalStatus_ = nullptr;
+  // The terminal's arrivals and removals reach the window thread through
+  // the hand-off; the watch sends the terminal nothing.
+  std::shared_ptr<WindowHandoff> plugHandoff_;
+  std::unique_ptr<PlugWatch> plugWatch_;
 };
 
 }  // namespace dz

@@ -55,6 +55,7 @@ CKavoDlg::CKavoDlg(const ui::WindowContext& context, QWidget* parent)
   lowerLimitEdit_ = form_.ControlAs<QLineEdit>(lm::kLowerLimit);
   upperUnitText_ = form_.ControlAs<QLabel>(lm::kUpperUnit);
   lowerUnitText_ = form_.ControlAs<QLabel>(lm::kLowerUnit);
+  terminalStatus_ = form_.ControlAs<QLabel>(lm::kTerminalStatus);
 
   // "閉じる" (and Enter, its being the default button) is the dialog's OK;
   // Escape and the close box are its cancel, as QDialog gives them.
@@ -119,7 +120,8 @@ void CKavoDlg::OnStart() {
   run_ = std::make_unique<LiveRun>(
       context_.usbHost, ui::MakeWindowHandoff(),
       [this](const LivePacket& packet) { OnLivePacket(packet); },
-      [this] { OnReaderOpenFailed(); });
+      [this] { OnReaderOpenFailed(); }, [this](bool present) { OnTerminalPresence(present); });
+  terminalStatus_->clear();
   startButton_->setEnabled(false);
   stopButton_->setEnabled(true);
   listModel_.Clear();
@@ -129,6 +131,7 @@ void CKavoDlg::OnStart() {
 
 void CKavoDlg::OnStop() {
   EndRun();
+  terminalStatus_->clear();
   startButton_->setEnabled(true);
   stopButton_->setEnabled(false);
   if (timerId_ != 0) {
@@ -178,6 +181,11 @@ void CKavoDlg::OnReaderOpenFailed() {
   // A window on its way out shows nothing more.
   if (destroying_) return;
   context_.prompts.ShowMessage(this, ui::MessageBoxRequest::From(messages::kConnectFailed));
+}
+
+void CKavoDlg::OnTerminalPresence(bool present) {
+  if (destroying_) return;
+  terminalStatus_->setText(ui::FromUtf8(present ? messages::kLiveTerminalBack : messages::kLiveTerminalLost));
 }
 
 CLiveChartDlg* CKavoDlg::liveChart() const { return liveChart_; }

@@ -5,7 +5,9 @@
 // thread, hand-off and stop flag); each packet reaches OnLivePacket on the
 // window thread through the hand-off, synchronously. STOP, the 100 ms
 // timer once the reader has ended on its own, and the window's destruction
-// end the run. Closing the window ("閉じる", Enter, Escape, the close box)
+// end the run. A terminal that goes during a run does not end it: the
+// rows stay, the status text says so, and the run goes on by itself with
+// the same limits and basis when a terminal comes back. Closing the window ("閉じる", Enter, Escape, the close box)
 // does not stop the run itself: the destruction that follows does.
 //
 // Made larger, the list takes the room; it follows the newest row while
@@ -77,6 +79,7 @@ class CKavoDlg final : public QDialog {
   void OnChart();     // button 1019 "グラフ"
   void OnTimer();
   void OnReaderOpenFailed();                    // C1, from the reader's side
+  void OnTerminalPresence(bool present);        // the terminal went, or came back, during the run
   void EndRun();
 
   ui::WindowContext context_;
@@ -89,6 +92,7 @@ class CKavoDlg final : public QDialog {
   QLineEdit* lowerLimitEdit_ = nullptr;
   QLabel* upperUnitText_ = nullptr;
   QLabel* lowerUnitText_ = nullptr;
+  QLabel* terminalStatus_ = nullptr;
   LiveListModel listModel_;
   QFont listFont_;
   LiveTrend trend_;

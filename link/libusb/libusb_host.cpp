@@ -3,6 +3,8 @@
 #include <libusb.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "link/libusb/announced_interface.h"
 #include "link/libusb/device_path.h"
 #include "link/libusb/libusb_errors.h"
+#include "link/plug_watch.h"
 
 namespace dz {
 namespace {
@@ -268,7 +271,72 @@ std::vector<AltSetting> SettingsOf(const libusb_config_descriptor& config, std::
   return settings;
 }
 
+// With hotplug callbacks the watch looks when libusb tells that a device
+// came or went; it also looks this often without being told, in case an
+// event was missed.
+constexpr std::chrono::milliseconds kHotplugSafetyInterval{60'000};
+// The longest one turn of libusb's event loop waits, so that Wake is
+// seen soon also while another thread handles the events.
+constexpr long kEventTurnUs = 100'000;
+
+class HotplugSignal final : public PlugSignal {
+ public:
+  explicit HotplugSignal(libusb_context* context) : context_(context) {
+    const int events = LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT;
+    registered_ = libusb_hotplug_register_callback(context_, events, 0, LIBUSB_HOTPLUG_MATCH_ANY,
+                                                   LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
+                                                   &Told, this, &handle_) == LIBUSB_SUCCESS;
+  }
+  ~HotplugSignal() override {
+    if (registered_) libusb_hotplug_deregister_callback(context_, handle_);
+  }
+  HotplugSignal(const HotplugSignal&) = delete;
+  HotplugSignal& operator=(const HotplugSignal&) = delete;
+
+  bool registered() const { return registered_; }
+
+  void Wait(std::chrono::milliseconds most) override {
+    const auto deadline = std::chrono::steady_clock::now() + most;
+    while (!told_.exchange(false) && !woken_.exchange(false)) {
+      const auto rest = std::chrono::duration_cast<std::chrono::microseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (rest.count() <= 0) return;
+      timeval turn{0, static_cast<suseconds_t>(std::min<long long>(rest.count(), kEventTurnUs))};
+      // The callback runs inside this (or another thread's) event handling.
+      libusb_handle_events_timeout_completed(context_, &turn, nullptr);
+    }
+  }
+
+  void Wake() override {
+    woken_.store(true);
+    libusb_interrupt_event_handler(context_);
+  }
+
+  std::chrono::milliseconds Interval() const override { return kHotplugSafetyInterval; }
+
+ private:
+  static int LIBUSB_CALL Told(libusb_context*, libusb_device*, libusb_hotplug_event, void* self) {
+    // No request may be made from here: the watch lists the devices after.
+    static_cast<HotplugSignal*>(self)->told_.store(true);
+    return 0;  // stay registered
+  }
+
+  libusb_context* context_;
+  libusb_hotplug_callback_handle handle_ = 0;
+  bool registered_ = false;
+  std::atomic<bool> told_{false};
+  std::atomic<bool> woken_{false};
+};
+
 }  // namespace
+
+std::unique_ptr<PlugSignal> LibusbHost::MakePlugSignal() {
+  if (context_ && libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG)) {
+    auto signal = std::make_unique<HotplugSignal>(context_);
+    if (signal->registered()) return signal;
+  }
+  return std::make_unique<PollingPlugSignal>();
+}
 
 LibusbHost::LibusbHost() {
   if (libusb_init(&context_) != LIBUSB_SUCCESS) context_ = nullptr;

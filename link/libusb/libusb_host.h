@@ -11,6 +11,9 @@
 // ours); abort onto cancelling what is outstanding; reset onto clearing the
 // endpoint's halt.
 //
+// Arrivals and removals come from libusb's hotplug callbacks, handled on
+// the watch's own thread in libusb's event loop.
+//
 // Failed writes give errno values (see libusb_errors.h). No kernel driver
 // is detached: an interface held by another driver is busy, and Open fails.
 #pragma once
@@ -39,6 +42,10 @@ class LibusbHost final : public UsbHost {
   std::optional<std::string> FirstInterfacePath(const Guid& interfaceClass) override;
   std::unique_ptr<UsbDeviceFile> OpenDeviceFile(const std::string& path) override;
   std::unique_ptr<UsbInterface> InitializeInterface(UsbDeviceFile& file) override;
+  // libusb's hotplug callbacks where libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG)
+  // holds (they wake the watch, which then lists the devices); otherwise a
+  // look every second, which asks only devices it has not asked before.
+  std::unique_ptr<PlugSignal> MakePlugSignal() override;
 
  private:
   libusb_context* context_ = nullptr;

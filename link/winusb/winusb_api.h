@@ -7,6 +7,7 @@
 
 #include <windows.h>
 // After windows.h:
+#include <cfgmgr32.h>
 #include <setupapi.h>
 #include <winusb.h>
 
@@ -56,6 +57,13 @@ struct WinUsbApi {
 
   // The error of the call before (the stand-in sets it with SetLastError).
   DWORD(WINAPI* GetLastError)();
+
+  // Arrival and removal of device interfaces of a class (cfgmgr32, Windows
+  // 8 and later). Last, and null where the system or a script has none:
+  // the plug watch then looks once a second.
+  CONFIGRET(WINAPI* CM_Register_Notification)(PCM_NOTIFY_FILTER filter, PVOID context,
+                                              PCM_NOTIFY_CALLBACK callback, PHCMNOTIFICATION notification);
+  CONFIGRET(WINAPI* CM_Unregister_Notification)(HCMNOTIFICATION notification);
 };
 
 // The platform's own functions.

@@ -1,10 +1,12 @@
 #include "link/winusb/winusb_host.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <cwchar>
 #include <set>
 
+#include "link/plug_watch.h"
 #include "link/winusb/winusb_errors.h"
 
 namespace dz {
@@ -186,6 +188,46 @@ class WinUsbInterface final : public UsbInterface {
   std::set<std::uint8_t> boundPipes_;
 };
 
+// Wakes the watch when Windows tells that an interface of the terminal's
+// class came or went; the watch then looks with SetupAPI as a search does.
+class NotificationSignal final : public PlugSignal {
+ public:
+  // A look this often without being told, in case a notification was missed.
+  static constexpr std::chrono::milliseconds kSafetyInterval{60'000};
+
+  explicit NotificationSignal(const WinUsbApi& api) : api_(api), waiting_(kSafetyInterval) {
+    CM_NOTIFY_FILTER filter{};
+    filter.cbSize = sizeof filter;
+    filter.FilterType = CM_NOTIFY_FILTER_TYPE_DEVICEINTERFACE;
+    filter.u.DeviceInterface.ClassGuid = ToWindowsGuid(kTerminalInterfaceClass);
+    registered_ = api_.CM_Register_Notification(&filter, this, &Told, &notification_) == CR_SUCCESS;
+  }
+  ~NotificationSignal() override {
+    // Waits for a callback under way; none comes after it.
+    if (registered_) api_.CM_Unregister_Notification(notification_);
+  }
+  NotificationSignal(const NotificationSignal&) = delete;
+  NotificationSignal& operator=(const NotificationSignal&) = delete;
+
+  bool registered() const { return registered_; }
+  void Wait(std::chrono::milliseconds most) override { waiting_.Wait(most); }
+  void Wake() override { waiting_.Wake(); }
+  std::chrono::milliseconds Interval() const override { return kSafetyInterval; }
+
+ private:
+  static DWORD CALLBACK Told(HCMNOTIFICATION, PVOID self, CM_NOTIFY_ACTION action, PCM_NOTIFY_EVENT_DATA, DWORD) {
+    if (action == CM_NOTIFY_ACTION_DEVICEINTERFACEARRIVAL || action == CM_NOTIFY_ACTION_DEVICEINTERFACEREMOVAL) {
+      static_cast<NotificationSignal*>(self)->waiting_.Wake();
+    }
+    return ERROR_SUCCESS;
+  }
+
+  const WinUsbApi& api_;
+  PollingPlugSignal waiting_;
+  HCMNOTIFICATION notification_ = nullptr;
+  bool registered_ = false;
+};
+
 }  // namespace
 
 WinUsbHost::WinUsbHost(const WinUsbApi& api) : api_(api) {}
@@ -240,6 +282,14 @@ std::unique_ptr<UsbInterface> WinUsbHost::InitializeInterface(UsbDeviceFile& fil
     return nullptr;
   }
   return std::make_unique<WinUsbInterface>(api_, usb);
+}
+
+std::unique_ptr<PlugSignal> WinUsbHost::MakePlugSignal() {
+  if (api_.CM_Register_Notification && api_.CM_Unregister_Notification) {
+    auto signal = std::make_unique<NotificationSignal>(api_);
+    if (signal->registered()) return signal;
+  }
+  return std::make_unique<PollingPlugSignal>();
 }
 
 }  // namespace dz

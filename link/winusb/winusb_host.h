@@ -34,6 +34,10 @@ class WinUsbHost final : public UsbHost {
   std::optional<std::string> FirstInterfacePath(const Guid& interfaceClass) override;
   std::unique_ptr<UsbDeviceFile> OpenDeviceFile(const std::string& path) override;
   std::unique_ptr<UsbInterface> InitializeInterface(UsbDeviceFile& file) override;
+  // CM_Register_Notification filtered by the terminal's interface class
+  // wakes the watch on each arrival and removal; without it, a look every
+  // second.
+  std::unique_ptr<PlugSignal> MakePlugSignal() override;
 
  private:
   const WinUsbApi& api_;

@@ -105,6 +105,23 @@ TEST_P(ArchiveTest, ARecordIsKeptOnceHoweverOftenItIsDownloaded) {
   }
 }
 
+// What watch reads back before it erases a terminal: each record by its
+// 32 bytes, one byte off is another record.
+TEST_P(ArchiveTest, CountKeptReadsEachRecordBackByItsBytes) {
+  auto archive = Open();
+  ASSERT_TRUE(archive);
+  const auto kept = Demo(6, 1);
+  EXPECT_EQ(archive->CountKept(kept).value(), 0u) << "an empty archive";
+  ASSERT_TRUE(archive->AddDownload(kept, kStamp).ok());
+  EXPECT_EQ(archive->CountKept(kept).value(), 6u);
+  EXPECT_EQ(archive->CountKept({}).value(), 0u);
+
+  std::vector<StoredRecord> asked(kept.begin(), kept.end());
+  asked.back()[31] ^= 0x01;     // the same record but its last byte
+  asked.push_back(kept.front());  // asked twice, counted twice
+  EXPECT_EQ(archive->CountKept(asked).value(), 6u);
+}
+
 TEST_P(ArchiveTest, ARecordThatCannotBeDecodedIsKeptByItsBytesAndListedLast) {
   auto archive = Open();
   ASSERT_TRUE(archive);

@@ -160,5 +160,43 @@ TEST_F(LiveRunTest, ARunThatIsNeverStoppedIsStoppedWhenItGoes) {
   EXPECT_EQ(host_.OpenFiles(), 0);
 }
 
+// The cable knocked out during a run: the rows stay, the window is told
+// of the loss and the return, and the run reads on into the same list,
+// numbered on, with none of the reports sent while connected lost.
+TEST_F(LiveRunTest, ARunGoesOnAcrossAReplug) {
+  std::vector<Bytes> packets;
+  for (int i = 1; i <= 400; ++i) packets.push_back(Numbered(i));
+  Script(std::move(packets), 20, false);
+  terminal_->SetPlugSteps({{0, true}, {300, false}, {700, true}});
+  host_.SetEventLogging(false);
+  std::vector<bool> presence;
+  handoff_ = std::make_shared<WindowHandoff>(nullptr);
+  run_ = std::make_unique<LiveRun>(
+      host_, handoff_,
+      [this](const LivePacket& packet) { rows_.Append(packet, GradeLivePacket(packet, GradingBasis::Tension, 0, 0)); },
+      [this] { ++openFailures_; },
+      [&](bool present) {
+        EXPECT_EQ(std::this_thread::get_id(), windowThread_);
+        presence.push_back(present);
+      });
+  ASSERT_TRUE(DeliverUntil([&] { return presence.size() == 1; }, 5s));
+  const std::size_t beforeLoss = rows_.size();
+  EXPECT_GT(beforeLoss, 0u);
+  ASSERT_TRUE(DeliverUntil([&] { return presence.size() == 2 && rows_.size() > beforeLoss + 5; }, 10s));
+  EXPECT_EQ(presence, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(run_->Stop(2000ms, park_));
+  EXPECT_EQ(openFailures_, 0);
+  EXPECT_EQ(host_.OpenFiles(), 0);
+
+  // Every report the terminal sent is a row, in order, numbered on.
+  ASSERT_EQ(rows_.size(), terminal_->LiveReportsSent());
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "%05u", static_cast<unsigned>(i + 1));
+    EXPECT_EQ(rows_.CellText(i, 0), std::to_string(i + 1));
+    EXPECT_EQ(rows_.TensionText(i), std::string_view(expected)) << "row " << i;
+  }
+}
+
 }  // namespace
 }  // namespace dz

@@ -38,10 +38,10 @@ expect() {
   fi
 }
 
-expect "dazozeda-cli " "download erase judge live set-clock set-number"
+expect "dazozeda-cli " "download erase judge live set-clock set-number watch"
 expect "dazozeda-cli se" "set-clock set-number"
 expect "dazozeda-cli --" "--frame-log --help --version --virtual-terminal"
-expect "dazozeda-cli --virtual-terminal " "download erase judge live set-clock set-number"
+expect "dazozeda-cli --virtual-terminal " "download erase judge live set-clock set-number watch"
 expect "dazozeda-cli --virtual-terminal=" "scenario.json"
 expect "dazozeda-cli --frame-log " "notes.txt records.csv scenario.json"
 expect "dazozeda-cli --frame-log frames.log dow" "download"
@@ -58,6 +58,8 @@ expect "dazozeda-cli live --basis f" "frequency"
 expect "dazozeda-cli live --count " ""
 expect "dazozeda-cli erase --" ""
 expect "dazozeda-cli set-number " ""
+expect "dazozeda-cli watch --" "--csv-dir --erase-after --once"
+expect "dazozeda-cli watch --e" "--erase-after"
 
 if [ "$failures" -ne 0 ]; then
   echo "completion_test: $failures failed"

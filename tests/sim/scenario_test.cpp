@@ -71,6 +71,14 @@ TEST(Scenario, RefusalsNameTheKey) {
       {R"({"past_end": "explode"})", "past_end"},
       {R"({"demo_records": 3, "records": []})", "records"},
       {R"({"records_file": "no-such-file.bin"})", "records_file"},
+      {R"({"plug": {"at_ms": 0}})", "plug"},
+      {R"({"plug": [{"at_ms": 0}]})", "plug[0]"},
+      {R"({"plug": [{"at_ms": 0, "present": true, "after": 1}]})", "plug[0].after"},
+      {R"({"plug": [{"at_ms": 500, "present": true}, {"at_ms": 100, "present": false}]})", "plug[1].at_ms"},
+      {R"({"plug": [{"at_ms": -1, "present": true}]})", "plug[0].at_ms"},
+      {R"({"terminals": [{"colour": 1}]})", "terminals[0].colour"},
+      {R"({"terminals": [{"terminals": []}]})", "terminals[0].terminals"},
+      {R"({"terminals": [{"plug": [{"at_ms": 0, "present": 1}]}]})", "terminals[0].plug[0].present"},
   };
   for (const Case& c : cases) {
     const ScenarioResult r = Parse(c.json);
@@ -153,6 +161,29 @@ TEST(Scenario, RefusesFilesThatAreNoBoundedRegularFile) {
   EXPECT_EQ(LoadScenario(folder / "big.json").error,
             "scenario: " + (folder / "big.json").string() + " is larger than 16 MiB");
   std::filesystem::remove_all(folder);
+}
+
+TEST(Scenario, PlugTimetablesAndFurtherTerminals) {
+  const ScenarioResult r = Parse(R"({"demo_records": 3,
+    "plug": [{"at_ms": 0, "present": true}, {"at_ms": 1500, "present": false}],
+    "terminals": [{"demo_records": 5, "plug": [{"at_ms": 2000, "present": true}]}, {"present": false}]})");
+  ASSERT_TRUE(r.scenario) << r.error;
+  const Scenario& s = *r.scenario;
+  EXPECT_EQ(s.plug, (std::vector<PlugStep>{{0, true}, {1500, false}}));
+  ASSERT_EQ(s.otherTerminals.size(), 2u);
+  EXPECT_EQ(s.otherTerminals[0].demoRecords, 5u);
+  EXPECT_EQ(s.otherTerminals[0].plug, (std::vector<PlugStep>{{2000, true}}));
+
+  // The first is plugged in at once; the second only later; the absent one never.
+  SimUsbHost host;
+  const auto first = AttachScenario(s, host);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Records().size(), 3u);
+  TerminalConnection connection(host);
+  ASSERT_TRUE(connection.Open());
+  std::uint16_t count = 0, second = 0;
+  EXPECT_EQ(connection.GetRecordCount(count, second), kResultOk);
+  EXPECT_EQ(count, 3u);
 }
 
 TEST(Scenario, AbsentTerminalIsNotPlugged) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "link/terminal_connection.h"
 #include "sim/sim_usb_host.h"
@@ -122,6 +123,46 @@ TEST(VirtualTerminal, EraseTakesAWhile) {
   const auto before = host.VirtualElapsed();
   EXPECT_EQ(connection.EraseRecords(), kResultOk);
   EXPECT_EQ(host.VirtualElapsed() - before, std::chrono::milliseconds(1200));
+}
+
+// A timetable plugs the terminal in and out; each plugging-in is a new
+// device: a connection of an earlier one fails, a new one works, and the
+// faults count their frames from the plugging-in.
+TEST(VirtualTerminal, APlugTimetableMakesEachPluggingInANewDevice) {
+  using namespace std::chrono_literals;
+  auto terminal = std::make_shared<VirtualTerminal>();
+  terminal->SetRecords(std::vector<StoredRecord>(4));
+  terminal->AddFault({CommandCode::GetRecordCount, 1, FaultReply::BadCheck});
+  SimUsbHost host;
+  host.AddDevice(terminal);
+  const auto start = std::chrono::steady_clock::now();
+  terminal->SetPlugSteps({{0, true}, {1000, false}, {2000, true}});
+  EXPECT_TRUE(terminal->IsPlugged());
+  EXPECT_EQ(terminal->PlugGeneration(), 1u);
+
+  TerminalConnection before(host);
+  ASSERT_TRUE(before.Open());
+  std::uint16_t count = 0, second = 0;
+  EXPECT_NE(before.GetRecordCount(count, second), kResultOk) << "the fault of the first plugging-in";
+  EXPECT_EQ(before.GetRecordCount(count, second), kResultOk);
+
+  ASSERT_LT(std::chrono::steady_clock::now(), start + 1000ms) << "the machine is too slow for this timetable";
+  std::this_thread::sleep_until(start + 1500ms);
+  EXPECT_FALSE(terminal->IsPlugged());
+  EXPECT_EQ(host.FirstInterfacePath(kTerminalInterfaceClass), std::nullopt);
+  TerminalConnection absent(host);
+  EXPECT_FALSE(absent.Open());
+
+  while (!terminal->IsPlugged()) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(terminal->PlugGeneration(), 2u);
+  EXPECT_EQ(terminal->NextPlugChange(), std::nullopt) << "the timetable has run out";
+  EXPECT_NE(before.GetRecordCount(count, second), kResultOk) << "a connection of the first plugging-in";
+  before.Close();
+  TerminalConnection after(host);
+  ASSERT_TRUE(after.Open());
+  EXPECT_NE(after.GetRecordCount(count, second), kResultOk) << "the fault counts again from the plugging-in";
+  EXPECT_EQ(after.GetRecordCount(count, second), kResultOk);
+  EXPECT_EQ(count, 4u) << "the records stay";
 }
 
 }  // namespace

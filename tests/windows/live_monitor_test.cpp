@@ -302,6 +302,43 @@ TEST_F(LiveMonitorTest, ASecondStartEmptiesTheListAndNumbersFromOneAgain) {
   Click(lm::kStop);
 }
 
+// The cable knocked out during a run: the rows stay, the window says so,
+// and the run goes on by itself with the same limits when the terminal is
+// back, numbered on; STOP still ends it, also while it waits.
+TEST_F(LiveMonitorTest, ARunGoesOnAcrossAReplugAndSaysSo) {
+  std::vector<Bytes> packets;
+  for (int i = 1; i <= 300; ++i) packets.push_back(Packet(i % 2 ? "12.34" : "16.00", "56.78"));
+  Script(std::move(packets), 20, false);
+  terminal->SetPlugSteps({{0, true}, {400, false}, {900, true}, {5000, false}});
+  auto* status = Control<QLabel>(lm::kTerminalStatus);
+  dialog->show();
+  EXPECT_EQ(status->text(), QString());
+  SetLimits("15", "10");
+  Click(lm::kStart);
+  ASSERT_TRUE(test::WaitUntil([&] { return status->text() == ui::FromUtf8(messages::kLiveTerminalLost); }, 10s));
+  EXPECT_TRUE(Running());
+  const std::size_t beforeLoss = Rows();
+  EXPECT_GT(beforeLoss, 0u);
+  ASSERT_TRUE(test::WaitUntil([&] { return status->text() == ui::FromUtf8(messages::kLiveTerminalBack); }, 10s));
+  ASSERT_TRUE(WaitForRows(beforeLoss + 5));
+  Click(lm::kStop);
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(status->text(), QString());
+  ASSERT_EQ(Rows(), terminal->LiveReportsSent()) << "every report sent while connected is listed";
+  for (int row = 0; row < static_cast<int>(Rows()); ++row) {
+    EXPECT_EQ(Row(row), Texts(std::to_string(row + 1).c_str(), row % 2 ? "16.00" : "12.34", "56.78",
+                              row % 2 ? "HIGH" : "GOOD"))
+        << "row " << row + 1;
+  }
+
+  // Gone again while nothing comes back: STOP ends the wait.
+  terminal->SetPlugSteps({{0, true}, {300, false}});
+  Click(lm::kStart);
+  ASSERT_TRUE(test::WaitUntil([&] { return status->text() == ui::FromUtf8(messages::kLiveTerminalLost); }, 10s));
+  Click(lm::kStop);
+  EXPECT_TRUE(Idle());
+}
+
 TEST_F(LiveMonitorTest, WithoutATerminalC1IsShownAndTheWindowIsIdleAgainSoonAfter) {
   terminal->Unplug();
   dialog->show();
@@ -554,7 +591,7 @@ TEST_F(LiveMonitorTest, MadeLargerTheListTakesTheRoomAndTheControlsKeepToTheRigh
                                                          << control->metaObject()->className();
     ++alongTheRight;
   }
-  EXPECT_EQ(alongTheRight, 13) << "every control but the list, with \"グラフ\"";
+  EXPECT_EQ(alongTheRight, 14) << "every control but the list, with \"グラフ\" and the terminal's status";
 }
 
 TEST_F(LiveMonitorTest, TheListFollowsTheNewestRowUnlessThePersonScrolledUp) {

@@ -64,6 +64,29 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<CDazozedaDlg> window;
 };
 
+// The status line follows the terminal as it is plugged in and out, and
+// asks it nothing.
+TEST_F(MainWindowTest, TheStatusLineSaysWhetherTheTerminalIsThere) {
+  using namespace std::chrono_literals;
+  auto* status = window->form().ControlAs<QLabel>(mw::kTerminalStatus);
+  const QString present = Utf8("端末: 接続"), absent = Utf8("端末: 未接続");
+  EXPECT_EQ(status->text(), absent);
+  EXPECT_TRUE(test::WaitUntil([&] { return status->text() == absent; }, 5s));
+  auto terminal = std::make_shared<VirtualTerminal>();
+  terminal->SetPlugSteps({{0, true}, {600, false}, {1200, true}});
+  host.AddDevice(terminal);
+  EXPECT_TRUE(test::WaitUntil([&] { return status->text() == present; }, 5s));
+  EXPECT_TRUE(test::WaitUntil([&] { return status->text() == absent; }, 5s));
+  EXPECT_TRUE(test::WaitUntil([&] { return status->text() == present; }, 5s));
+  EXPECT_TRUE(terminal->FrameLog().empty()) << "no command was sent";
+  // It sits in free space: no other control of the template overlaps it.
+  const QRect line = status->geometry();
+  for (QWidget* control : status->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (control == status || !control->isVisible()) continue;
+    EXPECT_FALSE(control->geometry().intersects(line)) << control->objectName().toStdString();
+  }
+}
+
 TEST_F(MainWindowTest, OpensWithItsCaptionMenuButtonsAndAnEmptyTableOfThirteenColumns) {
   EXPECT_EQ(window->windowTitle(), Utf8("Nerio アプリケーション"));
   EXPECT_EQ(Button(mw::kDownload)->text(), Utf8("データ取得"));

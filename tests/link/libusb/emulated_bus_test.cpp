@@ -8,10 +8,15 @@
 #include <cerrno>
 #include <functional>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
 #include <thread>
 
 #include "bed/emulated_usb_bus.h"
 #include "link/libusb/ms_os_descriptors.h"
+#include "link/plug_watch.h"
+#include "live/live_run.h"
 #include "link/platform_host.h"
 #include "link/terminal_connection.h"
 #include "sim/demo_data.h"
@@ -531,6 +536,81 @@ TEST_F(EmulatedBusTest, DeviceThatNeverAnswersIsWaitedForOnce) {
   const DeviceCounters counters = bus.Counters(quiet);
   EXPECT_EQ(counters.discards, 1);  // the vendor request, given up on once
   EXPECT_EQ(counters.controlRequestsToDevice, 0);
+}
+
+// Adding and removing the device on the bus reaches the program as events
+// (libusb's hotplug callbacks, or its one-second look where it has none),
+// and the watch asks the terminal nothing once it knows it.
+TEST_F(EmulatedBusTest, PluggingAndUnpluggingReachTheWatchAsEvents) {
+  UsbHost& platform = Host();
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<bool> told;
+  PlugWatch watch(platform, kTerminalInterfaceClass, [&](bool present) {
+    std::lock_guard lock(mutex);
+    told.push_back(present);
+    changed.notify_all();
+  });
+  auto waitFor = [&](std::size_t count) {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(10), [&] { return told.size() >= count; });
+    return told;
+  };
+  EXPECT_EQ(waitFor(1), std::vector<bool>{false});
+  const int first = bus.Plug(terminal);
+  EXPECT_EQ(waitFor(2), (std::vector<bool>{false, true}));
+  const int requestsKnown = bus.Counters(first).controlRequests;
+  bus.Unplug(first);
+  EXPECT_EQ(waitFor(3), (std::vector<bool>{false, true, false}));
+  const int again = bus.Plug(terminal);
+  EXPECT_EQ(waitFor(4), (std::vector<bool>{false, true, false, true}));
+  EXPECT_GT(requestsKnown, 0) << "asked once for its descriptors";
+  EXPECT_TRUE(terminal->FrameLog().empty()) << "no command was sent";
+  EXPECT_EQ(bus.Counters(again).claims, 0) << "nothing was opened for talking";
+}
+
+// The cable knocked out during a live run on the real backend: rows before
+// and after, numbered on, none lost of the reports sent while connected.
+TEST_F(EmulatedBusTest, ALiveRunGoesOnAcrossAReplug) {
+  std::vector<Bytes> packets;
+  for (int i = 1; i <= 2000; ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%05d56.78", i);
+    packets.push_back(Bytes(text, text + 10));
+  }
+  terminal->SetLive({.packets = packets, .intervalMs = 20, .repeat = false});
+  const int device = bus.Plug(terminal);
+  UsbHost& platform = Host();
+  auto handoff = std::make_shared<WindowHandoff>(nullptr);
+  std::vector<std::string> tensions;
+  std::vector<bool> presence;
+  LiveReaderPark park;
+  LiveRun run(
+      platform, handoff, [&](const LivePacket& packet) { tensions.emplace_back(packet.TensionText()); },
+      [] { ADD_FAILURE() << "the first Open failed"; }, [&](bool present) { presence.push_back(present); });
+  auto deliverUntil = [&](auto done) {
+    const auto deadline = Clock::now() + std::chrono::seconds(15);
+    while (!done() && Clock::now() < deadline) run.DeliverFor(milliseconds(5));
+    return done();
+  };
+  ASSERT_TRUE(deliverUntil([&] { return tensions.size() >= 5; }));
+  bus.Unplug(device);
+  ASSERT_TRUE(deliverUntil([&] { return presence.size() == 1; }));
+  const std::size_t beforeReplug = tensions.size();
+  bus.Plug(terminal);
+  ASSERT_TRUE(deliverUntil([&] { return presence.size() == 2 && tensions.size() >= beforeReplug + 5; }));
+  EXPECT_TRUE(run.Stop(milliseconds(3000), park));
+  EXPECT_EQ(presence, (std::vector<bool>{false, true}));
+  // Each report the terminal handed to the bus while connected is a row,
+  // in order: those in flight when the cable went are the only ones a
+  // real bus may lose, and the emulated one hands a report over only to a
+  // read that waits for it.
+  ASSERT_EQ(tensions.size(), terminal->LiveReportsSent());
+  for (std::size_t i = 0; i < tensions.size(); ++i) {
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "%05d", static_cast<int>(i + 1));
+    EXPECT_EQ(tensions[i], expected) << "row " << i + 1;
+  }
 }
 
 }  // namespace

@@ -131,9 +131,12 @@ class EmulatedDevice {
     Bytes data;
     Clock::time_point readyAt;
   };
-  // One opening of the node. Live reports go to a host that only listens.
+  // One opening of the node. Live reports go to a host that only listens,
+  // from the first halt cleared on it on (the end of the connection's
+  // Open), so that the drain read of Open never takes one.
   struct Session {
     bool commandSent = false;
+    bool liveStarted = false;
     Clock::time_point nextLiveAt{};
   };
 
@@ -228,10 +231,16 @@ class EmulatedDevice {
       case USBDEVFS_CLAIMINTERFACE:
         Claim(client, arg);
         return;
-      case USBDEVFS_CLEAR_HALT:
+      case USBDEVFS_CLEAR_HALT: {
         ++counters_.clearHalts;
+        Session& session = SessionOf(client);
+        if (!session.liveStarted) {
+          session.liveStarted = true;
+          session.nextLiveAt = Clock::now() + std::chrono::milliseconds(terminal_->LiveIntervalMs());
+        }
         umockdev_ioctl_client_complete(client, 0, 0);
         return;
+      }
       case USBDEVFS_RELEASEINTERFACE:
       case USBDEVFS_SETINTERFACE:
       case USBDEVFS_SETCONFIGURATION:
@@ -387,7 +396,7 @@ class EmulatedDevice {
         ++it;
         continue;
       }
-      if (inQueue_.empty() && !session.commandSent && terminal_->LiveEnabled() &&
+      if (inQueue_.empty() && session.liveStarted && !session.commandSent && terminal_->LiveEnabled() &&
           now >= session.nextLiveAt) {
         const auto interval = std::chrono::milliseconds(terminal_->LiveIntervalMs());
         session.nextLiveAt = std::max(session.nextLiveAt + interval, now);
