@@ -45,7 +45,7 @@ expect "dazozeda-cli --virtual-terminal " "download erase judge live set-clock s
 expect "dazozeda-cli --virtual-terminal=" "scenario.json"
 expect "dazozeda-cli --frame-log " "notes.txt records.csv scenario.json"
 expect "dazozeda-cli --frame-log frames.log dow" "download"
-expect "dazozeda-cli download --" "--csv --xlsx --force"
+expect "dazozeda-cli download --" "--csv --force --xlsx"
 expect "dazozeda-cli download --csv " "notes.txt records.csv scenario.json"
 expect "dazozeda-cli download --csv=rec" "records.csv"
 expect "dazozeda-cli judge --" "--lower --mode --sel --upper"
