@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <set>
 #include <sstream>
 #include <streambuf>
 #include <thread>
@@ -79,9 +78,7 @@ class UsbSoak : public ::testing::Test {
     return bus.Plug(std::move(terminal));
   }
   int PlugOn(std::shared_ptr<VirtualTerminal> terminal, std::uint8_t busNumber) {
-    ++plugs_;
-    // A further bus brings its root hub, whose node umockdev serves too.
-    if (busesUsed_.insert(busNumber).second && busesUsed_.size() > 1) ++plugs_;
+    ++plugs_;  // a further bus's root hub has no node that umockdev serves
     return bus.Plug(std::move(terminal), {.bus = busNumber});
   }
   // The process's figures less what the bed itself keeps: umockdev holds a
@@ -95,7 +92,6 @@ class UsbSoak : public ::testing::Test {
 
   EmulatedUsbBus bus;
   int plugs_ = 0;
-  std::set<std::uint8_t> busesUsed_;
 };
 
 TEST_F(UsbSoak, UnplugAndReplugDuringDownloads) {
