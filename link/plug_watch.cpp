@@ -55,11 +55,13 @@ void PlugWatch::Run(UsbHost& host, Guid interfaceClass, std::function<void(bool)
     looks_.fetch_add(1);
     present_.store(path.has_value());
     if (stop_.load()) break;
+    const bool removalTold = signal_->TakeRemovalTold();
     if (!told || told->has_value() != path.has_value()) {
       onChange(path.has_value());
-    } else if (path && **told != *path) {
-      // Another device, or the same one plugged in again (a new address),
-      // between two looks: it left and one came.
+    } else if (path && (**told != *path || removalTold)) {
+      // Another device, or the same one plugged in again (a new address,
+      // or a removal the platform told), between two looks: it left and
+      // one came.
       onChange(false);
       if (stop_.load()) break;
       onChange(true);

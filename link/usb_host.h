@@ -106,6 +106,11 @@ class PlugSignal {
 
   // The longest a watch waits before it looks again without being told.
   virtual std::chrono::milliseconds Interval() const = 0;
+
+  // Watch thread: whether the platform told of a removal since the last
+  // call, so that a device that went and came back (at the same place)
+  // before the watch looked is still told as gone and arrived.
+  virtual bool TakeRemovalTold() { return false; }
 };
 
 class UsbHost {

@@ -77,6 +77,10 @@ class UsbSoak : public ::testing::Test {
     ++plugs_;
     return bus.Plug(std::move(terminal));
   }
+  int PlugOn(std::shared_ptr<VirtualTerminal> terminal, std::uint8_t busNumber) {
+    ++plugs_;  // a further bus's root hub has no node that umockdev serves
+    return bus.Plug(std::move(terminal), {.bus = busNumber});
+  }
   // The process's figures less what the bed itself keeps: umockdev holds a
   // listening socket for every device node it ever served, until the bus
   // goes. What is left is ours: a leaked connection would show here.
@@ -253,7 +257,9 @@ TEST_F(UsbSoak, PlugAndUnplugUnderWatch) {
     terminal->SetRecords(MakeDemoRecords(kPerPull, FromSecondsSince2000(800'000'000 + i * 3600), DemoJudgeSettings(),
                                          1, static_cast<std::uint32_t>(i)));
     terminal->SetFrameLogging(false);
-    const int device = Plug(terminal);
+    // A bus gives each device a new address, and umockdev serves each node
+    // once: 200 cycles a bus keep the addresses within a byte.
+    const int device = PlugOn(terminal, static_cast<std::uint8_t>(1 + (i - 1) / 200));
     const auto deadline = Clock::now() + milliseconds(20'000);
     while (out.Lines() < static_cast<std::size_t>(i) && Clock::now() < deadline) {
       std::this_thread::sleep_for(milliseconds(1));

@@ -313,11 +313,14 @@ class HotplugSignal final : public PlugSignal {
   }
 
   std::chrono::milliseconds Interval() const override { return kHotplugSafetyInterval; }
+  bool TakeRemovalTold() override { return removalTold_.exchange(false); }
 
  private:
-  static int LIBUSB_CALL Told(libusb_context*, libusb_device*, libusb_hotplug_event, void* self) {
+  static int LIBUSB_CALL Told(libusb_context*, libusb_device*, libusb_hotplug_event event, void* self) {
     // No request may be made from here: the watch lists the devices after.
-    static_cast<HotplugSignal*>(self)->told_.store(true);
+    auto* signal = static_cast<HotplugSignal*>(self);
+    if (event == LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT) signal->removalTold_.store(true);
+    signal->told_.store(true);
     return 0;  // stay registered
   }
 
@@ -326,6 +329,7 @@ class HotplugSignal final : public PlugSignal {
   bool registered_ = false;
   std::atomic<bool> told_{false};
   std::atomic<bool> woken_{false};
+  std::atomic<bool> removalTold_{false};
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "link/winusb/winusb_host.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
@@ -213,11 +214,14 @@ class NotificationSignal final : public PlugSignal {
   void Wait(std::chrono::milliseconds most) override { waiting_.Wait(most); }
   void Wake() override { waiting_.Wake(); }
   std::chrono::milliseconds Interval() const override { return kSafetyInterval; }
+  bool TakeRemovalTold() override { return removalTold_.exchange(false); }
 
  private:
   static DWORD CALLBACK Told(HCMNOTIFICATION, PVOID self, CM_NOTIFY_ACTION action, PCM_NOTIFY_EVENT_DATA, DWORD) {
+    auto* signal = static_cast<NotificationSignal*>(self);
+    if (action == CM_NOTIFY_ACTION_DEVICEINTERFACEREMOVAL) signal->removalTold_.store(true);
     if (action == CM_NOTIFY_ACTION_DEVICEINTERFACEARRIVAL || action == CM_NOTIFY_ACTION_DEVICEINTERFACEREMOVAL) {
-      static_cast<NotificationSignal*>(self)->waiting_.Wake();
+      signal->waiting_.Wake();
     }
     return ERROR_SUCCESS;
   }
@@ -226,6 +230,7 @@ class NotificationSignal final : public PlugSignal {
   PollingPlugSignal waiting_;
   HCMNOTIFICATION notification_ = nullptr;
   bool registered_ = false;
+  std::atomic<bool> removalTold_{false};
 };
 
 }  // namespace

@@ -79,8 +79,26 @@ TEST(PlugWatch, ADeviceAddedOrUnpluggedByHandIsToldAtOnce) {
   EXPECT_EQ(told.WaitFor(3), (std::vector<bool>{false, true, false}));
 }
 
-// A host whose terminal comes back under another path between two looks,
-// as a device plugged in again gets a new address.
+// A platform signal that can tell of a removal.
+class RemovalSignal final : public PlugSignal {
+ public:
+  void Wait(std::chrono::milliseconds most) override { polling_.Wait(most); }
+  void Wake() override { polling_.Wake(); }
+  std::chrono::milliseconds Interval() const override { return 10s; }
+  bool TakeRemovalTold() override { return removal_.exchange(false); }
+  void TellRemoval() {
+    removal_ = true;
+    polling_.Wake();
+  }
+
+ private:
+  PollingPlugSignal polling_{10s};
+  std::atomic<bool> removal_{false};
+};
+
+// A host whose terminal comes back between two looks: under another path,
+// as a device plugged in again gets a new address, or at the same place
+// with the platform telling of the removal.
 class ReplugHost final : public UsbHost {
  public:
   std::optional<std::string> FirstInterfacePath(const Guid&) override {
@@ -90,10 +108,12 @@ class ReplugHost final : public UsbHost {
   std::unique_ptr<UsbDeviceFile> OpenDeviceFile(const std::string&) override { return nullptr; }
   std::unique_ptr<UsbInterface> InitializeInterface(UsbDeviceFile&) override { return nullptr; }
   std::unique_ptr<PlugSignal> MakePlugSignal() override {
-    auto signal = std::make_unique<PollingPlugSignal>(10s);
+    auto signal = std::make_unique<RemovalSignal>();
     signal_ = signal.get();
     return signal;
   }
+  void TellRemoval() { signal_->TellRemoval(); }
+  void Wake() { signal_->Wake(); }
   void SetPath(std::optional<std::string> path) {
     {
       std::lock_guard lock(mutex_);
@@ -105,7 +125,7 @@ class ReplugHost final : public UsbHost {
  private:
   std::mutex mutex_;
   std::optional<std::string> path_ = "1-1:1.0@5";
-  PlugSignal* signal_ = nullptr;
+  RemovalSignal* signal_ = nullptr;
 };
 
 TEST(PlugWatch, ATerminalThatCameBackUnderANewPathBetweenTwoLooksLeftAndArrived) {
@@ -115,6 +135,10 @@ TEST(PlugWatch, ATerminalThatCameBackUnderANewPathBetweenTwoLooksLeftAndArrived)
   EXPECT_EQ(told.WaitFor(1), std::vector<bool>{true});
   host.SetPath("1-1:1.0@6");
   EXPECT_EQ(told.WaitFor(3), (std::vector<bool>{true, false, true}));
+  host.TellRemoval();  // gone and back at the same place before the look
+  EXPECT_EQ(told.WaitFor(5), (std::vector<bool>{true, false, true, false, true}));
+  host.Wake();  // a look with nothing told: nothing changes
+  EXPECT_EQ(told.WaitFor(6, 300ms).size(), 5u);
 }
 
 TEST(PlugWatch, EndsPromptlyAndTellsNothingAfterwards) {
