@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "       [--csv FILE | --xlsx FILE] [--force]\n"
     "  history [--from DATE] [--to DATE] [--unit N] [--sel N] [--grade GOOD|HIGH|LOW]\n"
     "          [--stats] [--csv FILE | --xlsx FILE] [--force]\n"
-    "  watch [--csv-dir DIR] [--erase-after] [--once]\n"
+    "  watch [--csv-dir DIR] [--xlsx-dir DIR] [--erase-after] [--once]\n"
     "  --help | --version\n";
 
 std::string VersionText() {

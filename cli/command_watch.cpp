@@ -57,13 +57,17 @@ void PrintPull(const CliContext& context, const PullResult& pull) {
 
 int WatchCommand(const CliContext& context, const Words& words) {
   const ParseOutcome parsed = ParseArguments(
-      words, {{"csv-dir", ValueKind::Required}, {"erase-after", ValueKind::None}, {"once", ValueKind::None}});
+      words, {{"csv-dir", ValueKind::Required},
+              {"xlsx-dir", ValueKind::Required},
+              {"erase-after", ValueKind::None},
+              {"once", ValueKind::None}});
   if (!parsed.arguments || !parsed.arguments->positional.empty()) {
     context.Report(parsed.error.empty() ? "watch takes no positional arguments" : "watch: " + parsed.error);
     return kExitUsage;
   }
   PullOptions options;
   options.folders.csv = parsed.arguments->Value("csv-dir");
+  options.folders.xlsx = parsed.arguments->Value("xlsx-dir");
   options.eraseAfter = parsed.arguments->Has("erase-after");
   const bool once = parsed.arguments->Has("once");
 

@@ -12,6 +12,7 @@
 #include "table/csv_file.h"
 #include "table/file_paths.h"
 #include "table/list_table.h"
+#include "workbook/workbook_file.h"
 
 namespace dz::cli {
 namespace {
@@ -85,21 +86,36 @@ std::string PullFileStem(std::uint16_t unitNumber, const SystemTime& when) {
 bool WritePullFiles(const CliContext& context, const PullFolders& folders, std::span<const StoredRecord> records,
                     std::uint16_t unitNumber, const SystemTime& when, std::vector<std::string>& written) {
   const std::string stem = PullFileStem(unitNumber, when);
-  if (folders.csv) {
-    const auto path = FreeName(*folders.csv, stem, ".csv");
+  std::vector<RecordRow> rows;
+  rows.reserve(records.size());
+  for (const StoredRecord& record : records) rows.push_back(FormatRecordRow(record));
+  const RecordRowSource source(rows);
+
+  // One kind of file: a free name in its folder, then the file whole or
+  // not at all; the write's own message and the path on a failure.
+  const auto writeInto = [&](const std::string& folder, const char* suffix, auto&& write) {
+    const auto path = FreeName(folder, stem, suffix);
     if (!path) {
-      context.Report("watch: " + *folders.csv + ": no free file name for " + stem);
+      context.Report("watch: " + folder + ": no free file name for " + stem);
       return false;
     }
-    std::vector<RecordRow> rows;
-    rows.reserve(records.size());
-    for (const StoredRecord& record : records) rows.push_back(FormatRecordRow(record));
-    if (const Message* failure = CsvWriteMessage(WriteCsvFile(*path, RecordColumns, RecordRowSource(rows)))) {
+    if (const Message* failure = write(*path)) {
       context.Report(*failure);
       context.Report("watch: " + Utf8(*path) + " was not written");
       return false;
     }
     written.push_back(Utf8(*path));
+    return true;
+  };
+  if (folders.csv && !writeInto(*folders.csv, ".csv", [&](const std::filesystem::path& path) {
+        return CsvWriteMessage(WriteCsvFile(path, RecordColumns, source));
+      })) {
+    return false;
+  }
+  if (folders.xlsx && !writeInto(*folders.xlsx, ".xlsx", [&](const std::filesystem::path& path) {
+        return WorkbookWriteMessage(WriteWorkbookFile(path, {RecordColumns, &source, true}));
+      })) {
+    return false;
   }
   return true;
 }

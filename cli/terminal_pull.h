@@ -20,7 +20,8 @@ namespace dz::cli {
 
 // Where each pull's files go; a folder not given writes no file of its kind.
 struct PullFolders {
-  std::optional<std::string> csv;  // --csv-dir
+  std::optional<std::string> csv;   // --csv-dir
+  std::optional<std::string> xlsx;  // --xlsx-dir: the workbook, as download --xlsx writes it
 };
 
 struct PullOptions {

@@ -39,7 +39,13 @@ def archived(work):
 
 
 def csv_files(work):
-    return sorted((work / "out").iterdir())
+    return sorted(f for f in (work / "out").iterdir() if f.suffix == ".csv")
+
+
+def workbook_rows(path):
+    """Rows of the workbook's data sheet below its titles (openpyxl)."""
+    import openpyxl
+    return openpyxl.load_workbook(path, read_only=True)["測定データ"].max_row - 1
 
 
 def data_lines(path):
@@ -96,17 +102,20 @@ def main() -> int:
                   and fields[2].endswith(".csv"), f"line {line!r}")
         check(failures, name, ERASE_FRAME not in frames(case.work), "erased without --erase-after")
 
-        # A terminal with 600 records: all 600 kept and written, then erased;
-        # the count read again is 0.
+        # A terminal with 600 records: all 600 kept and written, as CSV and
+        # as a workbook, then erased; the count read again is 0.
         name = "600 records"
-        case = Case(emulator, cli, scratch, "six-hundred", scenario(600), ["--erase-after", "--once"])
+        case = Case(emulator, cli, scratch, "six-hundred", scenario(600),
+                    ["--xlsx-dir", "out", "--erase-after", "--once"])
         status, out, err = case.run()
         check(failures, name, status == 0, f"exit {status}, stderr {err!r}")
         fields = out.rstrip("\n").split("\t")
-        check(failures, name, len(fields) == 4 and fields[:2] == ["7", "600"] and fields[3] == "erased",
-              f"stdout {out!r}")
+        check(failures, name, len(fields) == 5 and fields[:2] == ["7", "600"] and fields[2].endswith(".csv")
+              and fields[3].endswith(".xlsx") and fields[4] == "erased", f"stdout {out!r}")
         files = csv_files(case.work)
         check(failures, name, len(files) == 1 and len(data_lines(files[0])) == 600, f"files {files}")
+        workbooks = sorted((case.work / "out").glob("*.xlsx"))
+        check(failures, name, len(workbooks) == 1 and workbook_rows(workbooks[0]) == 600, f"workbooks {workbooks}")
         check(failures, name, archived(case.work) == 600, f"archive holds {archived(case.work)}")
         sent = frames(case.work)
         check(failures, name, ERASE_FRAME in sent and sent[-1].startswith("43 "),
@@ -135,7 +144,7 @@ def main() -> int:
         case = Case(emulator, cli, scratch, "sigterm", scenario(600, latency_ms=10), ["--erase-after", "--once"])
         status, out, err = case.run_then_signal(after=2.0)
         check(failures, name, status == 3, f"exit {status}, stderr {err!r}")
-        check(failures, name, csv_files(case.work) == [], f"files {csv_files(case.work)}")
+        check(failures, name, list((case.work / "out").iterdir()) == [], f"files {csv_files(case.work)}")
         check(failures, name, ERASE_FRAME not in frames(case.work), "the terminal was erased")
         check(failures, name, archived(case.work) == 0, f"archive holds {archived(case.work)}")
         check(failures, name, len(frames(case.work)) > 10, "the pull had not begun")

@@ -58,7 +58,7 @@ expect "dazozeda-cli live --basis f" "frequency"
 expect "dazozeda-cli live --count " ""
 expect "dazozeda-cli erase --" ""
 expect "dazozeda-cli set-number " ""
-expect "dazozeda-cli watch --" "--csv-dir --erase-after --once"
+expect "dazozeda-cli watch --" "--csv-dir --erase-after --once --xlsx-dir"
 expect "dazozeda-cli watch --e" "--erase-after"
 
 if [ "$failures" -ne 0 ]; then
