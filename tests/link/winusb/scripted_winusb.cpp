@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "link/guid.h"
+
 namespace dz::test {
 namespace {
 
@@ -19,6 +21,16 @@ ScriptedWinUsb& Script() {
 // A set and a file are tokens, never real handles.
 const HDEVINFO kSet = reinterpret_cast<HDEVINFO>(0x5E7);
 constexpr std::uintptr_t kFileBase = 0xF11E0000;
+
+// The terminal's device-interface class, as cfgmgr32 spells it.
+GUID TerminalClass() {
+  GUID out{};
+  out.Data1 = kTerminalInterfaceClass.data1;
+  out.Data2 = kTerminalInterfaceClass.data2;
+  out.Data3 = kTerminalInterfaceClass.data3;
+  std::memcpy(out.Data4, kTerminalInterfaceClass.data4.data(), sizeof out.Data4);
+  return out;
+}
 
 std::string Hex(unsigned value) {
   char text[16];
@@ -84,6 +96,13 @@ BOOL WINAPI GetOverlappedResult(WINUSB_INTERFACE_HANDLE usb, LPOVERLAPPED overla
 }
 BOOL WINAPI AbortPipe(WINUSB_INTERFACE_HANDLE usb, UCHAR pipe) { return Script().AbortPipe(usb, pipe); }
 BOOL WINAPI ResetPipe(WINUSB_INTERFACE_HANDLE usb, UCHAR pipe) { return Script().ResetPipe(usb, pipe); }
+CONFIGRET WINAPI RegisterNotification(PCM_NOTIFY_FILTER filter, PVOID context, PCM_NOTIFY_CALLBACK callback,
+                                      PHCMNOTIFICATION notification) {
+  return Script().RegisterNotification(filter, context, callback, notification);
+}
+CONFIGRET WINAPI UnregisterNotification(HCMNOTIFICATION notification) {
+  return Script().UnregisterNotification(notification);
+}
 
 }  // namespace
 
@@ -111,7 +130,9 @@ ScriptedWinUsb::ScriptedWinUsb() {
                    dz::test::GetOverlappedResult,
                    dz::test::AbortPipe,
                    dz::test::ResetPipe,
-                   ::GetLastError};
+                   ::GetLastError,
+                   dz::test::RegisterNotification,
+                   dz::test::UnregisterNotification};
 }
 
 ScriptedWinUsb::~ScriptedWinUsb() {
@@ -151,13 +172,16 @@ void ScriptedWinUsb::QueueReadErrorAfter(std::size_t device, DWORD error, DWORD 
 }
 
 void ScriptedWinUsb::Unplug(std::size_t device) {
-  std::lock_guard lock(mutex_);
-  Device& d = devices_.at(device);
-  d.script.terminal->Unplug();
-  d.inQueue.clear();
-  d.inQueue.push_back({{}, kDeviceGone});  // for a read under way, if there is one
-  CompletePending(device);
-  d.inQueue.clear();
+  {
+    std::lock_guard lock(mutex_);
+    Device& d = devices_.at(device);
+    d.script.terminal->Unplug();
+    d.inQueue.clear();
+    d.inQueue.push_back({{}, kDeviceGone});  // for a read under way, if there is one
+    CompletePending(device);
+    d.inQueue.clear();
+  }
+  Tell(CM_NOTIFY_ACTION_DEVICEINTERFACEREMOVAL);
 }
 
 std::vector<std::string> ScriptedWinUsb::Calls() const {
@@ -218,6 +242,71 @@ void ScriptedWinUsb::CompletePending(std::size_t device) {
     ::SetEvent(read.overlapped->hEvent);
     return;
   }
+}
+
+void ScriptedWinUsb::PlugIn(std::size_t device) {
+  {
+    std::lock_guard lock(mutex_);
+    Device& d = devices_.at(device);
+    d.inQueue.clear();
+    d.script.terminal->SetPlugSteps({{0, true}});
+  }
+  Tell(CM_NOTIFY_ACTION_DEVICEINTERFACEARRIVAL);
+}
+
+void ScriptedWinUsb::Tell(CM_NOTIFY_ACTION action) {
+  const GUID terminalClass = TerminalClass();
+  std::vector<Registration> told;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& registration : registrations_) {
+      if (std::memcmp(&registration->interfaceClass, &terminalClass, sizeof(GUID)) == 0) {
+        told.push_back(*registration);
+      }
+    }
+  }
+  for (const Registration& registration : told) {
+    CM_NOTIFY_EVENT_DATA data{};
+    data.FilterType = CM_NOTIFY_FILTER_TYPE_DEVICEINTERFACE;
+    data.u.DeviceInterface.ClassGuid = terminalClass;
+    registration.callback(reinterpret_cast<HCMNOTIFICATION>(1), registration.context, action, &data, sizeof data);
+  }
+}
+
+CONFIGRET ScriptedWinUsb::RegisterNotification(PCM_NOTIFY_FILTER filter, PVOID context, PCM_NOTIFY_CALLBACK callback,
+                                               PHCMNOTIFICATION notification) {
+  std::lock_guard lock(mutex_);
+  Log("CM_Register_Notification");
+  if (filter == nullptr || filter->cbSize != sizeof(CM_NOTIFY_FILTER) ||
+      filter->FilterType != CM_NOTIFY_FILTER_TYPE_DEVICEINTERFACE || callback == nullptr || notification == nullptr) {
+    return CR_INVALID_DATA;
+  }
+  lastRegisteredClass_ = filter->u.DeviceInterface.ClassGuid;
+  registrations_.push_back(std::make_unique<Registration>(
+      Registration{filter->u.DeviceInterface.ClassGuid, context, callback}));
+  *notification = reinterpret_cast<HCMNOTIFICATION>(registrations_.back().get());
+  return CR_SUCCESS;
+}
+
+CONFIGRET ScriptedWinUsb::UnregisterNotification(HCMNOTIFICATION notification) {
+  std::lock_guard lock(mutex_);
+  Log("CM_Unregister_Notification");
+  const auto found = std::find_if(registrations_.begin(), registrations_.end(), [&](const auto& registration) {
+    return reinterpret_cast<HCMNOTIFICATION>(registration.get()) == notification;
+  });
+  if (found == registrations_.end()) return CR_INVALID_POINTER;
+  registrations_.erase(found);
+  return CR_SUCCESS;
+}
+
+int ScriptedWinUsb::Registrations() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(registrations_.size());
+}
+
+GUID ScriptedWinUsb::RegisteredClass() const {
+  std::lock_guard lock(mutex_);
+  return lastRegisteredClass_;
 }
 
 HDEVINFO ScriptedWinUsb::GetClassDevs(const GUID* guid, DWORD flags) {

@@ -10,6 +10,8 @@
 // from WinUsb_ReadPipe, or later from WinUsb_GetOverlappedResult.
 // Every call is logged, and every set, block, file, interface, event and
 // outstanding read is counted, so a test sees what was left behind.
+// Arrivals and removals are told as cfgmgr32 tells them, to every
+// notification registered for the device-interface class.
 // One script at a time: the functions reach it through a global.
 #pragma once
 
@@ -72,6 +74,14 @@ class ScriptedWinUsb {
   // The terminal is pulled out: what it had sent is lost, a read under way
   // ends with kDeviceGone, and every later read and write fails with it.
   void Unplug(std::size_t device);
+  // The terminal is plugged in again, as a new device; the registered
+  // notifications are told of its arrival (as they are of an Unplug).
+  void PlugIn(std::size_t device);
+
+  // Notifications registered and not yet unregistered, and the class the
+  // last one asked for.
+  int Registrations() const;
+  GUID RegisteredClass() const;
 
   // Failures of the search itself.
   bool failClassDevs = false;
@@ -111,6 +121,9 @@ class ScriptedWinUsb {
   BOOL GetOverlappedResult(WINUSB_INTERFACE_HANDLE usb, LPOVERLAPPED overlapped, LPDWORD transferred, BOOL wait);
   BOOL AbortPipe(WINUSB_INTERFACE_HANDLE usb, UCHAR pipe);
   BOOL ResetPipe(WINUSB_INTERFACE_HANDLE usb, UCHAR pipe);
+  CONFIGRET RegisterNotification(PCM_NOTIFY_FILTER filter, PVOID context, PCM_NOTIFY_CALLBACK callback,
+                                 PHCMNOTIFICATION notification);
+  CONFIGRET UnregisterNotification(HCMNOTIFICATION notification);
 
  private:
   // One end of a read: a transfer, or (error != 0) a failure.
@@ -142,6 +155,7 @@ class ScriptedWinUsb {
   void Queue(std::size_t device, InEnd end);
   void QueueAfter(std::size_t device, InEnd end, DWORD delayMs);
   void CompletePending(std::size_t device);  // with the lock held
+  void Tell(CM_NOTIFY_ACTION action);         // without the lock
   bool HasBulkPipe(const Device& device, UCHAR pipe, bool in) const;
 
   WinUsbApi api_{};
@@ -153,6 +167,13 @@ class ScriptedWinUsb {
   std::vector<std::unique_ptr<Interface>> interfaces_;
   std::vector<HANDLE> files_;  // one per open device file: the device's index + 1
   std::vector<std::thread> senders_;
+  struct Registration {
+    GUID interfaceClass;
+    PVOID context;
+    PCM_NOTIFY_CALLBACK callback;
+  };
+  std::vector<std::unique_ptr<Registration>> registrations_;  // the handle is the entry's address
+  GUID lastRegisteredClass_{};
 };
 
 }  // namespace dz::test

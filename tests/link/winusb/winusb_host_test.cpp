@@ -10,10 +10,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
+#include "link/plug_watch.h"
 #include "link/terminal_connection.h"
 #include "link/winusb/winusb_errors.h"
 #include "live/live_reader.h"
@@ -533,6 +536,52 @@ TEST(WinUsbLiveReader, AnEmptyTransferIsReadPastAtOnceAndAnUnpluggedTerminalMake
 
 // The platform's own SetupAPI and WinUSB (under wine in CI: no terminal,
 // but the search makes its real calls).
+// The plug watch on Windows: registered for the terminal's interface class,
+// woken by cfgmgr32's arrival and removal notifications (its own look
+// comes only once a minute, so a change told within the wait below came
+// through them), sending the terminal nothing, unregistered when it ends.
+TEST(WinUsbPlugWatch, ArrivalsAndRemovalsReachTheWatchThroughNotifications) {
+  ScriptedWinUsb script;
+  WinUsbHost host(script.api());
+  const std::size_t device = script.AddDevice({});
+  script.Unplug(device);
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<bool> told;
+  const auto waitFor = [&](std::size_t count) {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(20), [&] { return told.size() >= count; });
+    return told;
+  };
+  {
+    PlugWatch watch(host, kTerminalInterfaceClass, [&](bool present) {
+      std::lock_guard lock(mutex);
+      told.push_back(present);
+      changed.notify_all();
+    });
+    EXPECT_EQ(waitFor(1), std::vector<bool>{false});
+    ASSERT_EQ(script.Registrations(), 1);
+    const GUID asked = script.RegisteredClass();
+    EXPECT_EQ(asked.Data1, kTerminalInterfaceClass.data1);
+    EXPECT_EQ(asked.Data2, kTerminalInterfaceClass.data2);
+    EXPECT_EQ(asked.Data3, kTerminalInterfaceClass.data3);
+
+    script.PlugIn(device);
+    EXPECT_EQ(waitFor(2), (std::vector<bool>{false, true}));
+    script.Unplug(device);
+    EXPECT_EQ(waitFor(3), (std::vector<bool>{false, true, false}));
+    script.PlugIn(device);
+    EXPECT_EQ(waitFor(4), (std::vector<bool>{false, true, false, true}));
+  }
+  EXPECT_EQ(script.Registrations(), 0) << "the watch unregisters when it ends";
+  const auto calls = script.Calls();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& call) { return call.starts_with("CreateFileW"); }),
+            0)
+      << "a look opens no device file";
+}
+
 TEST(WinUsbSystem, WithNoTerminalTheRealSearchFindsNothing) {
   WinUsbHost host;
   EXPECT_FALSE(host.FirstInterfacePath(kTerminalInterfaceClass).has_value());
