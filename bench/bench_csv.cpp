@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "bench/live_rows_fixture.h"
 #include "live/live_grading.h"
 #include "live/live_rows.h"
 #include "sim/demo_data.h"
@@ -23,39 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 constexpr std::size_t kRows = 1'000'000;
 
-std::vector<LivePacket> DemoPackets(std::size_t count) {
-  std::mt19937 random(20241216);
-  std::vector<LivePacket> packets;
-  packets.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) packets.emplace_back(MakeDemoLivePacket(random));
-  return packets;
-}
-
-void Fill(LiveRowStore& rows, std::size_t count) {
-  const std::vector<LivePacket> packets = DemoPackets(4096);
-  for (std::size_t i = 0; i < count; ++i) {
-    const LivePacket& packet = packets[i % packets.size()];
-    rows.Append(packet, GradeLivePacket(packet, GradingBasis::Tension, 150, 100));
-  }
-}
-
-const LiveRowStore& MillionRows() {
-  static const LiveRowStore rows = [] {
-    LiveRowStore r;
-    Fill(r, kRows);
-    return r;
-  }();
-  return rows;
-}
-
-fs::path Target(const char* name) {
-  const fs::path folder = fs::temp_directory_path() / ("dz-bench-csv-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
-  return folder / name;
-}
+fs::path Target(const char* name) { return bench::ScratchFile("csv", name); }
 
 void BM_ExportLiveRows1M(benchmark::State& state) {
-  const LiveRowStore& rows = MillionRows();
+  const LiveRowStore& rows = bench::MillionLiveRows();
   const fs::path target = Target("export.csv");
   for (auto _ : state) {
     if (WriteCsvFile(target, LiveColumns, rows) != FileWriteStatus::Written) {
@@ -68,7 +40,7 @@ void BM_ExportLiveRows1M(benchmark::State& state) {
 
 // The same bytes, made beforehand, written with one fwrite.
 void PlainWrite(benchmark::State& state, bool sync) {
-  const LiveRowStore& rows = MillionRows();
+  const LiveRowStore& rows = bench::MillionLiveRows();
   std::string bytes;
   AppendCsvHeader(bytes, LiveColumns);
   for (std::size_t i = 0; i < rows.RowCount(); ++i) AppendCsvRow(bytes, rows, i, LiveColumns.size());
@@ -92,7 +64,7 @@ void BM_PlainBufferedWrite1M(benchmark::State& state) { PlainWrite(state, false)
 // weighs on all alike: the ratios of the export to the plain write.
 void BM_ExportBesidePlainWrite1M(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  const LiveRowStore& rows = MillionRows();
+  const LiveRowStore& rows = bench::MillionLiveRows();
   std::string bytes;
   AppendCsvHeader(bytes, LiveColumns);
   for (std::size_t i = 0; i < rows.RowCount(); ++i) AppendCsvRow(bytes, rows, i, LiveColumns.size());
@@ -144,7 +116,7 @@ void BM_LiveRowStoreResidentPerRow1M(benchmark::State& state) {
     const long before = ResidentBytes();
     state.ResumeTiming();
     LiveRowStore rows;
-    Fill(rows, kRows);
+    bench::FillLiveRows(rows, kRows);
     state.PauseTiming();
     perRow = static_cast<double>(ResidentBytes() - before) / kRows;
     allocatedPerRow = static_cast<double>(rows.BytesAllocated()) / kRows;
@@ -157,7 +129,7 @@ BENCHMARK(BM_LiveRowStoreResidentPerRow1M)->Unit(benchmark::kMillisecond)->Itera
 
 // ParseTenths of both fields and JudgeLive: the window's work per packet.
 void BM_ParseTenthsAndJudgeLive(benchmark::State& state) {
-  const std::vector<LivePacket> packets = DemoPackets(4096);
+  const std::vector<LivePacket> packets = bench::DemoLivePackets(4096);
   std::size_t i = 0;
   for (auto _ : state) {
     LiveGrade grade = GradeLivePacket(packets[i++ & 4095], GradingBasis::Tension, 150, 100);

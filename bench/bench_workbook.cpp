@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/live_rows_fixture.h"
 #include "live/live_grading.h"
 #include "live/live_rows.h"
 #include "sim/demo_data.h"
@@ -22,33 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Fill(LiveRowStore& rows, std::size_t count) {
-  std::mt19937 random(20241216);
-  std::vector<LivePacket> packets;
-  for (int i = 0; i < 4096; ++i) packets.emplace_back(MakeDemoLivePacket(random));
-  for (std::size_t i = 0; i < count; ++i) {
-    const LivePacket& packet = packets[i % packets.size()];
-    rows.Append(packet, GradeLivePacket(packet, GradingBasis::Tension, 150, 100));
-  }
-}
-
-const LiveRowStore& MillionRows() {
-  static const LiveRowStore rows = [] {
-    LiveRowStore r;
-    Fill(r, 1'000'000);
-    return r;
-  }();
-  return rows;
-}
-
-fs::path Target(const char* name) {
-  const fs::path folder = fs::temp_directory_path() / ("dz-bench-workbook-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
-  return folder / name;
-}
+fs::path Target(const char* name) { return bench::ScratchFile("workbook", name); }
 
 void BM_WorkbookLiveRows1M(benchmark::State& state) {
-  const LiveRowStore& rows = MillionRows();
+  const LiveRowStore& rows = bench::MillionLiveRows();
   const fs::path target = Target("live.xlsx");
   for (auto _ : state) {
     if (WriteWorkbookFile(target, {LiveColumns, &rows, false}) != FileWriteStatus::Written) {
@@ -64,7 +42,7 @@ BENCHMARK(BM_WorkbookLiveRows1M)->Unit(benchmark::kMillisecond)->Iterations(1)->
 // machine weighs on both alike: the ratio of their wall times.
 void BM_WorkbookBesideCsv1M(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  const LiveRowStore& rows = MillionRows();
+  const LiveRowStore& rows = bench::MillionLiveRows();
   const fs::path book = Target("live.xlsx");
   const fs::path csv = Target("live.csv");
   Clock::duration bookTime{}, csvTime{};
@@ -94,7 +72,7 @@ double WritingPeakGrowthKiB(std::size_t count) {
   const pid_t child = ::fork();
   if (child == 0) {
     LiveRowStore rows;
-    Fill(rows, count);
+    bench::FillLiveRows(rows, count);
     rusage before{};
     ::getrusage(RUSAGE_SELF, &before);
     const bool written = WriteWorkbookFile(target, {LiveColumns, &rows, false}) == FileWriteStatus::Written;

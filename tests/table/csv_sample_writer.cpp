@@ -14,15 +14,6 @@
 
 namespace {
 
-std::string FromHex(const std::string& hex) {
-  std::string bytes;
-  if (hex == "-") return bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  }
-  return bytes;
-}
-
 constexpr std::array<dz::ColumnSpec, 4> kColumns{
     {{42, "No."}, {120, "Tension(N)"}, {120, "Freq(Hz)"}, {60, "Judge"}}};
 
@@ -33,14 +24,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: csv_sample_writer CELLS OUT.CSV\n");
     return 2;
   }
-  std::ifstream in(argv[1]);
-  std::vector<std::vector<std::string>> rows;
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream cells(line);
-    std::vector<std::string> row;
-    for (std::string hex; cells >> hex;) row.push_back(FromHex(hex));
-    rows.push_back(std::move(row));
-  }
-  const auto source = dz::test::TableRows::Of(std::move(rows));
+  const auto source = dz::test::ReadHexCells(argv[1]);
   return dz::WriteCsvFile(argv[2], kColumns, source) == dz::FileWriteStatus::Written ? 0 : 1;
 }

@@ -22,15 +22,6 @@
 
 namespace {
 
-std::string FromHex(const std::string& hex) {
-  std::string bytes;
-  if (hex == "-") return bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  }
-  return bytes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,27 +31,21 @@ int main(int argc, char** argv) {
   }
   std::setlocale(LC_ALL, "");
   const std::string kind = argv[1];
-  std::ifstream in(argv[2]);
-  std::vector<std::vector<std::string>> rows;
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream cells(line);
-    std::vector<std::string> row;
-    for (std::string hex; cells >> hex;) row.push_back(FromHex(hex));
-    rows.push_back(std::move(row));
-  }
   dz::WorkbookContent content;
   if (kind == "record") content.columns = dz::RecordColumns;
   else if (kind == "history") content.columns = dz::HistoryColumns;
   else content.columns = dz::LiveColumns;
   content.statistics = kind != "live";
-  const auto source = dz::test::TableRows::Of(rows);
+  const auto source = dz::test::ReadHexCells(argv[2]);
   content.rows = &source;
   dz::WorkbookOptions options;
   if (argc >= 5) options.rowsPerSheet = std::stoul(argv[4]);
   if (argc == 6) {
     dz::RecordStatistics statistics;
-    for (auto& row : rows) {
-      row.resize(dz::RecordColumns.size());
+    std::string scratch;
+    for (std::size_t r = 0; r < source.RowCount(); ++r) {
+      std::vector<std::string> row(dz::RecordColumns.size());
+      for (std::size_t c = 0; c < row.size(); ++c) row[c] = std::string(source.Cell(r, c, scratch));
       statistics.Add(dz::FiguresOfRow(row));
     }
     std::string text;
