@@ -249,7 +249,9 @@ void ScriptedWinUsb::PlugIn(std::size_t device) {
     std::lock_guard lock(mutex_);
     Device& d = devices_.at(device);
     d.inQueue.clear();
-    d.script.terminal->SetPlugSteps({{0, true}});
+    // A terminal pulled out stays out (VirtualTerminal::Unplug): the one
+    // plugged in is a fresh one in its place.
+    d.script.terminal = std::make_shared<VirtualTerminal>();
   }
   Tell(CM_NOTIFY_ACTION_DEVICEINTERFACEARRIVAL);
 }

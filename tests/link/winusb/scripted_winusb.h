@@ -74,8 +74,9 @@ class ScriptedWinUsb {
   // The terminal is pulled out: what it had sent is lost, a read under way
   // ends with kDeviceGone, and every later read and write fails with it.
   void Unplug(std::size_t device);
-  // The terminal is plugged in again, as a new device; the registered
-  // notifications are told of its arrival (as they are of an Unplug).
+  // A terminal is plugged in again in the device's place (a fresh one, as a
+  // new device); the registered notifications are told of its arrival (as
+  // they are of an Unplug).
   void PlugIn(std::size_t device);
 
   // Notifications registered and not yet unregistered, and the class the
