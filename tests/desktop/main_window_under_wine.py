@@ -24,11 +24,13 @@ import time
 
 CAPTION = "Nerio アプリケーション"  # the main window's caption
 ABOUT_CAPTION = "バージョン情報"  # the version box's caption
+MESSAGE_CAPTION = "USB通信"  # the count message's caption
 RECORDS = 120  # what the virtual terminal holds
 # The centre of CSV出力 in the main window (its template's place, in pixels
 # with the font of the tests' wine prefix).
 CSV_BUTTON_AT = ("206", "48")
 CLICK_TRIES = 4
+KEY_TRIES = 4
 ATTEMPTS = 2
 TIMEOUT_S = 90
 
@@ -121,15 +123,24 @@ def work_through(wine_run, prefix, program_path, screenshot):
                 "the main window", program)
             time.sleep(5.0)  # its first paint and its focus on データ取得
 
-            # データ取得: the progress window, then the count message.
+            # データ取得: the progress window, then the count message, found
+            # by its caption (the progress window has none).
             key(env, "space")
-            # The progress window has no caption; the count message has one.
             message = wait_for(
-                lambda: next((w for w, n in visible_windows(env).items() if w != main_window and n), None),
+                lambda: next((w for w, n in visible_windows(env).items() if n == MESSAGE_CAPTION), None),
                 "the count message", program)
-            time.sleep(3.0)  # until it takes keys
-            key(env, "Return")
-            wait_for(lambda: message not in visible_windows(env), "the count message to close", program)
+            # Return until it has closed: a key that a window still
+            # appearing lets go by is given again; a closed box takes none.
+            for _ in range(KEY_TRIES):
+                time.sleep(3.0)
+                key(env, "Return")
+                try:
+                    wait_for(lambda: message not in visible_windows(env), "the count message to close", program, 20)
+                    break
+                except TimeoutError:
+                    continue
+            if message in visible_windows(env):
+                raise TimeoutError("the count message did not close")
             time.sleep(3.0)  # the table drawn where the message was
             if screenshot:
                 take_window_picture(env, main_window, screenshot)
@@ -168,9 +179,16 @@ def work_through(wine_run, prefix, program_path, screenshot):
             key(env, "End", "Return")
             about = wait_for(lambda: next((w for w, n in visible_windows(env).items() if n == ABOUT_CAPTION), None),
                              "the version box", program)
-            time.sleep(2.0)
-            key(env, "Return")
-            wait_for(lambda: about not in visible_windows(env), "the version box to close", program)
+            for _ in range(KEY_TRIES):
+                time.sleep(2.0)
+                key(env, "Return")
+                try:
+                    wait_for(lambda: about not in visible_windows(env), "the version box to close", program, 10)
+                    break
+                except TimeoutError:
+                    continue
+            if about in visible_windows(env):
+                raise TimeoutError("the version box did not close")
     except (RuntimeError, TimeoutError):
         # What the screen showed when a step timed out, for whoever reads the log.
         if os.environ.get("DZ_DESKTOP_FAILURE_PICTURE"):
