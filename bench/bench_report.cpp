@@ -1,4 +1,4 @@
-// The inspection report as a PDF: 10,000 records (about 140 pages of
+// The record report as a PDF: 10,000 records (about 140 pages of
 // records after the summary) in pages per second, and the peak resident
 // memory the report adds while it is made; then 100,000 records once, to
 // show that the peak does not grow with the pages (they are drawn one at a
@@ -18,7 +18,7 @@
 #include "archive/record_pages.h"
 #include "records/record_columns.h"
 #include "sim/demo_data.h"
-#include "ui/inspection_report.h"
+#include "ui/record_report.h"
 
 namespace dz {
 namespace {
@@ -48,10 +48,10 @@ void ReportOf(benchmark::State& state, std::size_t count) {
     ResetPeak();
     const auto start = std::chrono::steady_clock::now();
     {
-      const ui::InspectionReport report(rows, RecordColumns,
+      const ui::RecordReport report(rows, RecordColumns,
                                         ui::MakeReportSource(QStringLiteral("データ取得日時"), QDateTime::currentDateTime()));
       QPdfWriter writer(file);
-      ui::InspectionReport::SetUpDevice(writer);
+      ui::RecordReport::SetUpDevice(writer);
       if (!report.Print(writer)) state.SkipWithError("the PDF could not be written");
       pages = static_cast<double>(report.PageCount());
     }

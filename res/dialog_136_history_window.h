@@ -26,7 +26,7 @@ inline constexpr int kFoundCount = 1011;
 inline constexpr int kCsvExport = 1012;
 inline constexpr int kDateHint = 1013;
 inline constexpr int kStatistics = 1014;  // the record statistics of what the list shows
-inline constexpr int kReport = 1015;      // the inspection report of what the list shows
+inline constexpr int kReport = 1015;      // the record report of what the list shows
 }  // namespace history_window
 
 // The items of the two drop-down lists, in order.

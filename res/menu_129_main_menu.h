@@ -15,7 +15,7 @@ inline constexpr int kOptions = 32773;
 inline constexpr int kVersion = 32774;
 inline constexpr int kHistory = 32775;  // after the original items: the record archive
 inline constexpr int kStatistics = 32780;  // the record statistics window
-inline constexpr int kReport = 32781;      // the inspection report
+inline constexpr int kReport = 32781;      // the record report
 }  // namespace main_menu
 
 inline constexpr std::array<MenuCommand, 2> kMainMenuFile{{

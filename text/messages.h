@@ -41,7 +41,7 @@ inline constexpr std::string_view kMoreThanTakenCaption = "USB通信";
 
 // The CSV export.
 inline constexpr Message kNothingToSave{"蓄積データがありません。", "データ保存", MessageIcon::Information};
-// An inspection report asked for with no records.
+// A record report asked for with no records.
 inline constexpr Message kNothingToReport{"蓄積データがありません。", "レポート", MessageIcon::Information};
 // "%s\nは既に存在します。\n上書きしますか?" with the path; Yes and No.
 inline constexpr std::string_view kOverwriteFormat = "%s\nは既に存在します。\n上書きしますか?";

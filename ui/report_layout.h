@@ -1,4 +1,4 @@
-// Where everything of an inspection report goes: its pages on A4, in
+// Where everything of a record report goes: its pages on A4, in
 // points (1/72 inch) from the page's top left corner. No painting here:
 // the layout is arithmetic on the number of groups and records, so the
 // page count (the N of "n / N") is known before the first page is drawn,

@@ -16,7 +16,7 @@
 #include "ui/busy_run.h"
 #include "ui/csv_export.h"
 #include "ui/dialog_key_filter.h"
-#include "ui/inspection_report.h"
+#include "ui/record_report.h"
 #include "ui/program_icon.h"
 #include "ui/system_menu.h"
 #include "ui/window_handoff_pump.h"
@@ -185,7 +185,7 @@ void CDazozedaDlg::OnReport() {
     context_.prompts.ShowMessage(this, ui::MessageBoxRequest::From(messages::kNothingToReport));
     return;
   }
-  const ui::InspectionReport report(rows, RecordColumns,
+  const ui::RecordReport report(rows, RecordColumns,
                                     ui::MakeReportSource(QStringLiteral("データ取得日時"), downloadedAt_));
   ui::ShowReportPreview(this, report);
 }

@@ -14,7 +14,7 @@
 #include "res/dialog_136_history_window.h"
 #include "ui/busy_run.h"
 #include "ui/csv_export.h"
-#include "ui/inspection_report.h"
+#include "ui/record_report.h"
 #include "ui/text_table_model.h"
 #include "ui/window_memory.h"
 #include "windows/record_stats_dlg.h"
@@ -257,7 +257,7 @@ void CHistoryDlg::OnReport() {
     return;
   }
   const StoredRecordRows rows(*records);
-  const ui::InspectionReport report(rows, RecordColumns, ui::MakeReportSource(QStringLiteral("検索日時"), searchedAt_));
+  const ui::RecordReport report(rows, RecordColumns, ui::MakeReportSource(QStringLiteral("検索日時"), searchedAt_));
   ui::ShowReportPreview(this, report);
 }
 

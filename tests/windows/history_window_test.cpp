@@ -33,7 +33,7 @@
 #include "sim/sim_usb_host.h"
 #include "support/temp_folder.h"
 #include "support/window_test_support.h"
-#include "ui/inspection_report.h"
+#include "ui/record_report.h"
 #include "ui/scripted_prompts.h"
 #include "stats/record_stats.h"
 #include "windows/dazozeda_dlg.h"
@@ -186,7 +186,7 @@ TEST_F(ArchiveWindowsTest, TheReportButtonPreviewsTheReportOfTheRecordsTheSearch
   EXPECT_EQ(button->text(), Utf8("レポート"));
 
   const StoredRecordRows rows(others);
-  const ui::InspectionReport expected(rows, RecordColumns, ui::MakeReportSource(QString(), QDateTime()));
+  const ui::RecordReport expected(rows, RecordColumns, ui::MakeReportSource(QString(), QDateTime()));
   int pages = -1;
   test::User user([&] {
     auto* preview = test::ActiveModal<QPrintPreviewDialog>();

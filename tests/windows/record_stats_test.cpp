@@ -23,7 +23,7 @@
 #include "stats/stats_table.h"
 #include "support/window_test_support.h"
 #include "ui/csv_export.h"
-#include "ui/inspection_report.h"
+#include "ui/record_report.h"
 #include "ui/scripted_prompts.h"
 #include "windows/dazozeda_dlg.h"
 
@@ -127,7 +127,7 @@ TEST_F(RecordStatsTest, TheReportOpensInAPrintPreviewFromTheToolsMenu) {
   EXPECT_EQ(item->text(), QString::fromUtf8("レポート(&P)"));
   main->show();
   const TextTableRows rows(main->recordTableModel());
-  const ui::InspectionReport expected(rows, RecordColumns, ui::MakeReportSource(QString(), QDateTime()));
+  const ui::RecordReport expected(rows, RecordColumns, ui::MakeReportSource(QString(), QDateTime()));
   int pages = -1;
   QString title;
   test::User user([&] {

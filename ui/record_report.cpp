@@ -1,4 +1,4 @@
-#include "ui/inspection_report.h"
+#include "ui/record_report.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -62,9 +62,9 @@ void Text(QPainter& painter, const QRectF& box, const QString& text, Qt::Alignme
 // column table scaled to the content's width.
 std::vector<double> ColumnEdges(ColumnTable columns) {
   double total = 0;
-  for (const ColumnSpec& c : columns) total += c.width;
+  for (const auto& c : columns) total += c.width;
   std::vector<double> edges{g::kMargin};
-  for (const ColumnSpec& c : columns) edges.push_back(edges.back() + g::kContentWidth * c.width / total);
+  for (const auto& c : columns) edges.push_back(edges.back() + g::kContentWidth * c.width / total);
   return edges;
 }
 
@@ -107,7 +107,7 @@ void LimitLine(QPainter& painter, const QPointF& from, const QPointF& to, Grade 
 
 }  // namespace
 
-InspectionReport::InspectionReport(const RowSource& records, ColumnTable columns, ReportSource source,
+RecordReport::RecordReport(const RowSource& records, ColumnTable columns, ReportSource source,
                                    QDateTime madeAt)
     : records_(records), columns_(columns), source_(std::move(source)), madeAt_(std::move(madeAt)),
       layout_(0, 0) {
@@ -170,11 +170,11 @@ InspectionReport::InspectionReport(const RowSource& records, ColumnTable columns
   layout_ = ReportLayout(statistics_.groups().size(), records.RowCount());
 }
 
-void InspectionReport::SetUpDevice(QPagedPaintDevice& device) {
+void RecordReport::SetUpDevice(QPagedPaintDevice& device) {
   device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 }
 
-bool InspectionReport::Print(QPagedPaintDevice& device) const {
+bool RecordReport::Print(QPagedPaintDevice& device) const {
   QPainter painter;
   if (!painter.begin(&device)) return false;
   for (std::size_t page = 0; page < PageCount(); ++page) {
@@ -184,7 +184,7 @@ bool InspectionReport::Print(QPagedPaintDevice& device) const {
   return painter.end();
 }
 
-void InspectionReport::PaintPage(QPainter& painter, std::size_t page) const {
+void RecordReport::PaintPage(QPainter& painter, std::size_t page) const {
   painter.save();
   // Points from the page's top left corner, whatever the device's resolution.
   const QPaintDevice& device = *painter.device();
@@ -205,7 +205,7 @@ void InspectionReport::PaintPage(QPainter& painter, std::size_t page) const {
   painter.restore();
 }
 
-void InspectionReport::PaintHead(QPainter& painter, double top) const {
+void RecordReport::PaintHead(QPainter& painter, double top) const {
   painter.setFont(ReportFont(16, true));
   Text(painter, QRectF(g::kMargin, top, g::kContentWidth, 24), QStringLiteral("検査レポート"));
   const std::pair<QString, QString> lines[] = {
@@ -228,11 +228,11 @@ void InspectionReport::PaintHead(QPainter& painter, double top) const {
   painter.setPen(Qt::black);
 }
 
-void InspectionReport::PaintStatsHeader(QPainter& painter, double top) const {
+void RecordReport::PaintStatsHeader(QPainter& painter, double top) const {
   HeaderRow(painter, top, g::kStatsHeaderHeight, ColumnEdges(StatsColumns), StatsColumns);
 }
 
-void InspectionReport::PaintStatsRow(QPainter& painter, double top, std::size_t group) const {
+void RecordReport::PaintStatsRow(QPainter& painter, double top, std::size_t group) const {
   const std::vector<double> edges = ColumnEdges(StatsColumns);
   // The key's texts are the terminal's bytes; the figures ASCII, or none.
   constexpr std::size_t kFirstFigure = 4;
@@ -251,7 +251,7 @@ void InspectionReport::PaintStatsRow(QPainter& painter, double top, std::size_t 
   painter.setPen(Qt::black);
 }
 
-void InspectionReport::PaintGroupCharts(QPainter& painter, double top, std::size_t group) const {
+void RecordReport::PaintGroupCharts(QPainter& painter, double top, std::size_t group) const {
   const RecordGroup& figures = statistics_.groups()[group];
   const GroupChart& chart = charts_[group];
   const QString quantity = figures.byFrequency ? QStringLiteral("Freq(Hz)") : QStringLiteral("Tension(N)");
@@ -367,7 +367,7 @@ void InspectionReport::PaintGroupCharts(QPainter& painter, double top, std::size
   }
 }
 
-void InspectionReport::PaintRecords(QPainter& painter, std::size_t first, std::size_t end) const {
+void RecordReport::PaintRecords(QPainter& painter, std::size_t first, std::size_t end) const {
   const std::vector<double> edges = ColumnEdges(columns_);
   HeaderRow(painter, g::kContentTop, g::kRecordHeaderHeight, edges, columns_);
   painter.setFont(ReportFont(7));
@@ -387,7 +387,7 @@ void InspectionReport::PaintRecords(QPainter& painter, std::size_t first, std::s
   painter.setPen(Qt::black);
 }
 
-void InspectionReport::PaintFooter(QPainter& painter, std::size_t page) const {
+void RecordReport::PaintFooter(QPainter& painter, std::size_t page) const {
   painter.setFont(ReportFont(7));
   painter.setPen(Qt::black);
   const QRectF line(g::kMargin, g::kFooterBaseline - 8, g::kContentWidth, 10);
@@ -400,10 +400,10 @@ ReportSource MakeReportSource(QString acquiredLabel, QDateTime acquiredAt) {
           QStringLiteral("Dazozeda " DZ_VERSION_TEXT)};
 }
 
-void ShowReportPreview(QWidget* parent, const InspectionReport& report) {
+void ShowReportPreview(QWidget* parent, const RecordReport& report) {
   QPrintPreviewDialog preview(parent);
   preview.setWindowTitle(QStringLiteral("検査レポート"));
-  InspectionReport::SetUpDevice(*preview.printer());
+  RecordReport::SetUpDevice(*preview.printer());
   preview.printer()->setDocName(QStringLiteral("検査レポート"));
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                    [&report](QPrinter* printer) {

@@ -1,8 +1,8 @@
-// The inspection report: its page layout, and the PDF it makes read back
+// The record report: its page layout, and the PDF it makes read back
 // with poppler's tools (pdfinfo, pdftotext, pdffonts, pdftoppm): the page
 // count, every record's texts, the statistics' own strings, "n / N" on
 // every page, the fonts embedded, and a first page that is not blank.
-#include "ui/inspection_report.h"
+#include "ui/record_report.h"
 
 #include <gtest/gtest.h>
 
@@ -122,14 +122,14 @@ class ReportPdfTest : public ::testing::Test {
 
 TEST_F(ReportPdfTest, ThePdfHoldsEveryRecordTheStatisticsAndItsPageNumbersAsText) {
   const StoredRecordRows rows(records);
-  const InspectionReport report(rows, RecordColumns,
+  const RecordReport report(rows, RecordColumns,
                                 {QStringLiteral("データ取得日時"), QDateTime(QDate(2026, 12, 5), QTime(9, 30, 0)),
                                  QStringLiteral("line-pc-3"), QStringLiteral("Dazozeda 9.8.7")},
                                 QDateTime(QDate(2026, 12, 6), QTime(10, 11, 12)));
   const QString pdf = QString::fromStdString(folder.File("report.pdf"));
   {
     QPdfWriter writer(pdf);
-    InspectionReport::SetUpDevice(writer);
+    RecordReport::SetUpDevice(writer);
     ASSERT_TRUE(report.Print(writer));
   }
   if (const char* keep = std::getenv("DZ_KEEP_REPORT_PDF")) QFile::copy(pdf, QString::fromLocal8Bit(keep));

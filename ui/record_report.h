@@ -1,4 +1,4 @@
-// The inspection report of a set of records: a title, where the records
+// The record report of a set of records: a title, where the records
 // came from, their statistics per group, each group's histogram (with the
 // limits) and trend, then every record in the record table's columns; on
 // each page "n / N" and the time it was made. A4, drawn with QPainter in
@@ -38,11 +38,11 @@ struct ReportSource {
 // The source with this computer's name and this program's name and version.
 ReportSource MakeReportSource(QString acquiredLabel, QDateTime acquiredAt);
 
-class InspectionReport {
+class RecordReport {
  public:
   // `records`: rows of the record table's texts, `columns` its column
   // table (thirteen). Both must outlive the report.
-  InspectionReport(const RowSource& records, ColumnTable columns, ReportSource source,
+  RecordReport(const RowSource& records, ColumnTable columns, ReportSource source,
                    QDateTime madeAt = QDateTime::currentDateTime());
 
   const ReportLayout& layout() const { return layout_; }
@@ -85,6 +85,6 @@ class InspectionReport {
 
 // The report in a print preview over `parent`, which prints it or saves it
 // as PDF. Runs modally.
-void ShowReportPreview(QWidget* parent, const InspectionReport& report);
+void ShowReportPreview(QWidget* parent, const RecordReport& report);
 
 }  // namespace dz::ui
