@@ -82,6 +82,20 @@ def key(env, *keys):
     run("xdotool", "key", "--delay", "50", *keys, env=env)
 
 
+def return_until_closed(env, window, what, program, pause, wait):
+    """Return until the box has closed: a key that a window still appearing
+    lets go by is given again; a closed box takes none."""
+    for _ in range(KEY_TRIES):
+        time.sleep(pause)
+        key(env, "Return")
+        try:
+            wait_for(lambda: window not in visible_windows(env), f"{what} to close", program, wait)
+            return
+        except TimeoutError:
+            continue
+    raise TimeoutError(f"{what} did not close")
+
+
 def new_window(env, known):
     """A visible window that is none of the known ones, named or not."""
     return next((w for w in visible_windows(env) if w not in known), None)
@@ -129,18 +143,7 @@ def work_through(wine_run, prefix, program_path, screenshot):
             message = wait_for(
                 lambda: next((w for w, n in visible_windows(env).items() if n == MESSAGE_CAPTION), None),
                 "the count message", program)
-            # Return until it has closed: a key that a window still
-            # appearing lets go by is given again; a closed box takes none.
-            for _ in range(KEY_TRIES):
-                time.sleep(3.0)
-                key(env, "Return")
-                try:
-                    wait_for(lambda: message not in visible_windows(env), "the count message to close", program, 20)
-                    break
-                except TimeoutError:
-                    continue
-            if message in visible_windows(env):
-                raise TimeoutError("the count message did not close")
+            return_until_closed(env, message, "the count message", program, pause=3.0, wait=20)
             time.sleep(3.0)  # the table drawn where the message was
             if screenshot:
                 take_window_picture(env, main_window, screenshot)
@@ -179,16 +182,7 @@ def work_through(wine_run, prefix, program_path, screenshot):
             key(env, "End", "Return")
             about = wait_for(lambda: next((w for w, n in visible_windows(env).items() if n == ABOUT_CAPTION), None),
                              "the version box", program)
-            for _ in range(KEY_TRIES):
-                time.sleep(2.0)
-                key(env, "Return")
-                try:
-                    wait_for(lambda: about not in visible_windows(env), "the version box to close", program, 10)
-                    break
-                except TimeoutError:
-                    continue
-            if about in visible_windows(env):
-                raise TimeoutError("the version box did not close")
+            return_until_closed(env, about, "the version box", program, pause=2.0, wait=10)
     except (RuntimeError, TimeoutError):
         # What the screen showed when a step timed out, for whoever reads the log.
         if os.environ.get("DZ_DESKTOP_FAILURE_PICTURE"):
