@@ -1,5 +1,7 @@
 #include "cli/arguments.h"
 
+#include "cli/cli_texts.h"
+
 namespace dz::cli {
 
 std::optional<std::string> ParsedArguments::Value(std::string_view name) const {
@@ -38,13 +40,13 @@ ParseOutcome ParseArguments(const std::vector<std::string>& words, const std::ve
     for (const OptionSpec& s : specs) {
       if (s.name == name) option = &s;
     }
-    if (!option) return {std::nullopt, "unknown option --" + std::string(name)};
+    if (!option) return {std::nullopt, Filled(Tr("不明なオプションです: --%s"), {name})};
     std::string value;
     if (equals != std::string_view::npos) {
-      if (option->value == ValueKind::None) return {std::nullopt, "--" + std::string(name) + " takes no value"};
+      if (option->value == ValueKind::None) return {std::nullopt, Filled(Tr("--%s には値を指定できません"), {name})};
       value = std::string(body.substr(equals + 1));
     } else if (option->value == ValueKind::Required) {
-      if (i + 1 >= words.size()) return {std::nullopt, "--" + std::string(name) + " needs a value"};
+      if (i + 1 >= words.size()) return {std::nullopt, Filled(Tr("--%s には値が必要です"), {name})};
       value = words[++i];
     }
     parsed.options.insert_or_assign(std::string(name), std::move(value));

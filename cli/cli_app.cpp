@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cli/arguments.h"
+#include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "res/copyright.h"
@@ -15,22 +16,6 @@
 
 namespace dz::cli {
 namespace {
-
-constexpr const char* kUsage =
-    "usage: dazozeda-cli [--virtual-terminal[=SCENARIO]] [--frame-log FILE]\n"
-    "                    [--archive=FILE|postgresql://...|off] COMMAND [ARGS]\n"
-    "  download [--csv FILE | --xlsx FILE] [--force] [--max N]\n"
-    "  judge --mode none|tension|frequency [--upper TEXT] [--lower TEXT] [--sel N]\n"
-    "  set-clock --now\n"
-    "  set-clock YEAR MONTH DAY HOUR MINUTE SECOND\n"
-    "  erase\n"
-    "  set-number N\n"
-    "  live [--basis tension|frequency] [--upper TEXT] [--lower TEXT] [--count N] [--seconds S]\n"
-    "       [--csv FILE | --xlsx FILE] [--force]\n"
-    "  history [--from DATE] [--to DATE] [--unit N] [--sel N] [--grade GOOD|HIGH|LOW]\n"
-    "          [--stats] [--csv FILE | --xlsx FILE] [--force]\n"
-    "  watch [--csv-dir DIR] [--xlsx-dir DIR] [--erase-after] [--once]\n"
-    "  --help | --version\n";
 
 std::string VersionText() {
   return "dazozeda-cli " DZ_VERSION_TEXT "\n" + std::string(res::kCopyrightLine) + "\n" +
@@ -78,20 +63,31 @@ bool WriteFrameLog(const std::string& path, const VirtualTerminal* terminal) {
 
 int RunCliUnguarded(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
                     const std::atomic<bool>& interrupted) {
+  // --lang goes before the environment's language (main has set that one),
+  // and before anything is said, even about the other words.
+  const std::optional<std::string> languageWord = LanguageWordAsked(words);
+  if (languageWord) {
+    if (const auto language = LanguageFromWord(*languageWord)) SetCurrentLanguage(*language);
+  }
   const ParseOutcome global = ParseArguments(words,
-                                             {{"virtual-terminal", ValueKind::Optional},
+                                             {{"lang", ValueKind::Required},
+                                              {"virtual-terminal", ValueKind::Optional},
                                               {"frame-log", ValueKind::Required},
                                               {"archive", ValueKind::Required},
                                               {"help", ValueKind::None},
                                               {"version", ValueKind::None}},
                                              /*stopAtFirstPositional=*/true);
   if (!global.arguments) {
-    err << "dazozeda-cli: " << global.error << '\n' << kUsage;
+    err << "dazozeda-cli: " << global.error << '\n' << UsageText();
     return kExitUsage;
   }
   const ParsedArguments& options = *global.arguments;
+  if (const auto word = options.Value("lang"); word && !LanguageFromWord(*word)) {
+    err << "dazozeda-cli: " << Tr("--lang には ja または en を指定してください") << '\n' << UsageText();
+    return kExitUsage;
+  }
   if (options.Has("help")) {
-    out << kUsage;
+    out << HelpText();
     return kExitDone;
   }
   if (options.Has("version")) {
@@ -99,12 +95,12 @@ int RunCliUnguarded(const std::vector<std::string>& words, std::ostream& out, st
     return kExitDone;
   }
   if (options.positional.empty()) {
-    err << "dazozeda-cli: no command given\n" << kUsage;
+    err << "dazozeda-cli: " << Tr("コマンドが指定されていません") << '\n' << UsageText();
     return kExitUsage;
   }
   const bool virtualTerminal = options.Has("virtual-terminal");
   if (options.Has("frame-log") && !virtualTerminal) {
-    err << "dazozeda-cli: --frame-log needs --virtual-terminal\n";
+    err << "dazozeda-cli: " << Tr("--frame-log には --virtual-terminal が必要です") << '\n';
     return kExitUsage;
   }
   const std::string& name = options.positional.front();
@@ -113,7 +109,7 @@ int RunCliUnguarded(const std::vector<std::string>& words, std::ostream& out, st
     if (c.name == name) command = &c;
   }
   if (!command) {
-    err << "dazozeda-cli: unknown command " << name << '\n' << kUsage;
+    err << "dazozeda-cli: " << Filled(Tr("不明なコマンドです: %s"), {name}) << '\n' << UsageText();
     return kExitUsage;
   }
 
@@ -121,7 +117,7 @@ int RunCliUnguarded(const std::vector<std::string>& words, std::ostream& out, st
   if (const auto text = options.Value("archive")) {
     const auto given = ParseArchiveLocation(*text);
     if (!given) {
-      err << "dazozeda-cli: --archive needs a file, a postgresql:// connection or off\n";
+      err << "dazozeda-cli: " << Tr("--archive にはファイル、postgresql:// の接続先または off を指定してください") << '\n';
       return kExitUsage;
     }
     archive = *given;
@@ -146,7 +142,7 @@ int RunCliUnguarded(const std::vector<std::string>& words, std::ostream& out, st
 
   if (const auto log = options.Value("frame-log")) {
     if (!WriteFrameLog(*log, context.virtualTerminal.get())) {
-      err << "dazozeda-cli: cannot write " << *log << '\n';
+      err << "dazozeda-cli: " << Filled(Tr("%s に書き込めません"), {*log}) << '\n';
       if (status == kExitDone) status = kExitOutputFile;
     }
   }
@@ -166,7 +162,7 @@ int RunCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
     try {
       err.exceptions(std::ios::goodbit);
       err.clear();
-      err << "dazozeda-cli: unexpected error: " << what << '\n';
+      err << "dazozeda-cli: " << Filled(Tr("予期しないエラーが発生しました: %s"), {what}) << '\n';
     } catch (...) {
     }
     return kExitUnexpected;

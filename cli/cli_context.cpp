@@ -1,8 +1,10 @@
 #include "cli/cli_context.h"
 
+#include "text/catalogue.h"
+
 namespace dz::cli {
 
-void CliContext::Report(const Message& message) const { Report(message.text); }
+void CliContext::Report(const Message& message) const { Report(Tr(message.text)); }
 
 void CliContext::Report(std::string_view text) const {
   // Message texts break lines with CR LF for message boxes; a terminal wants LF.

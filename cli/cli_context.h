@@ -23,8 +23,10 @@ struct CliContext {
   ArchiveLocation archive;  // --archive; the default file unless given
   bool archiveGiven = false;  // --archive was given (else the default, perhaps off)
 
-  // Writes a message of the system to standard error, one line per text line.
+  // Writes a message of the system to standard error in the current
+  // language, one line per text line.
   void Report(const Message& message) const;
+  // The same for a text already in the current language.
   void Report(std::string_view text) const;
 };
 

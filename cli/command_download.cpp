@@ -6,6 +6,7 @@
 
 #include "archive/download_archiving.h"
 #include "cli/arguments.h"
+#include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/csv_output.h"
 #include "cli/exit_status.h"
@@ -59,14 +60,14 @@ int DownloadCommand(const CliContext& context, const Words& words) {
               {"force", ValueKind::None},
               {"max", ValueKind::Required}});
   if (!parsed.arguments || !parsed.arguments->positional.empty()) {
-    context.Report(parsed.error.empty() ? "download takes no positional arguments" : "download: " + parsed.error);
+    context.Report(parsed.error.empty() ? Filled(Tr("%s には位置引数を指定できません"), {"download"}) : "download: " + parsed.error);
     return kExitUsage;
   }
   std::uint16_t maxRecords = kMaxDownloadRecords;
   if (const auto text = parsed.arguments->Value("max")) {
     const auto number = MaxRecords(*text);
     if (!number) {
-      context.Report("download: --max takes 1 to 65535");
+      context.Report("download: " + Filled(Tr("--max には%dから%dまでの数を指定してください"), {"1", "65535"}));
       return kExitUsage;
     }
     maxRecords = *number;

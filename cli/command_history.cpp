@@ -8,6 +8,7 @@
 #include "archive/kept_records.h"
 #include "archive/record_pages.h"
 #include "cli/arguments.h"
+#include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/csv_output.h"
 #include "cli/exit_status.h"
@@ -56,7 +57,7 @@ int HistoryCommand(const CliContext& context, const Words& words) {
                                                      {"force", ValueKind::None},
                                                      {"stats", ValueKind::None}});
   if (!parsed.arguments || !parsed.arguments->positional.empty()) {
-    context.Report(parsed.error.empty() ? "history takes no positional arguments" : "history: " + parsed.error);
+    context.Report(parsed.error.empty() ? Filled(Tr("%s には位置引数を指定できません"), {"history"}) : "history: " + parsed.error);
     return kExitUsage;
   }
   const ParsedArguments& options = *parsed.arguments;
@@ -71,7 +72,7 @@ int HistoryCommand(const CliContext& context, const Words& words) {
   const auto workbook = options.Value("xlsx");
   if (const auto refused = RefuseBothOutputs(context, "history", file, workbook)) return *refused;
   if (workbook && options.Has("stats")) {
-    context.Report("history: the workbook of --xlsx holds the statistics on its sheet 統計; give --stats with --csv");
+    context.Report("history: " + std::string(Tr("--xlsx のブックには統計のシートがあります。--stats は --csv と共に指定してください")));
     return kExitUsage;
   }
   if (const auto refused = RefuseExistingOutput(context, file ? file : workbook, options.Has("force"))) {
@@ -81,11 +82,14 @@ int HistoryCommand(const CliContext& context, const Words& words) {
   if (context.archive.kind == ArchiveLocation::Kind::Off) {
     context.Report(messages::kArchiveCannotOpen);
     if (context.archiveGiven) {
-      context.Report("archive: --archive=off keeps no history");
+      context.Report("archive: " + std::string(Tr("--archive=off では履歴を保存しません")));
     } else if (!ArchiveKindBuiltIn(ArchiveLocation::Kind::Sqlite)) {
-      context.Report("archive: no default archive: this build has no SQLite engine; give --archive=postgresql://...");
+      context.Report("archive: " +
+                     std::string(Tr("既定の履歴がありません: このビルドにはSQLiteのエンジンがありません。"
+                                    "--archive=postgresql://... を指定してください")));
     } else {
-      context.Report("archive: no default archive: the user's data folder is unknown; give --archive");
+      context.Report("archive: " +
+                     std::string(Tr("既定の履歴がありません: ユーザーのデータフォルダが不明です。--archive を指定してください")));
     }
     return kExitArchive;
   }

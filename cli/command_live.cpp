@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/arguments.h"
+#include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/csv_output.h"
 #include "cli/exit_status.h"
@@ -35,7 +36,7 @@ int LiveCommand(const CliContext& context, const Words& words) {
               {"count", ValueKind::Required}, {"seconds", ValueKind::Required}, {"csv", ValueKind::Required},
               {"xlsx", ValueKind::Required}, {"force", ValueKind::None}});
   if (!parsed.arguments || !parsed.arguments->positional.empty()) {
-    context.Report(parsed.error.empty() ? "live takes no positional arguments" : "live: " + parsed.error);
+    context.Report(parsed.error.empty() ? Filled(Tr("%s には位置引数を指定できません"), {"live"}) : "live: " + parsed.error);
     return kExitUsage;
   }
   const ParsedArguments& args = *parsed.arguments;
@@ -43,18 +44,18 @@ int LiveCommand(const CliContext& context, const Words& words) {
   // window's word, is still taken.
   const std::string basisText = args.Value("basis").value_or("tension");
   if (basisText != "tension" && basisText != "force" && basisText != "frequency") {
-    context.Report("live: --basis must be tension or frequency");
+    context.Report("live: " + std::string(Tr("--basis には tension または frequency を指定してください")));
     return kExitUsage;
   }
   const GradingBasis basis = basisText == "frequency" ? GradingBasis::Frequency : GradingBasis::Tension;
   std::optional<std::uint64_t> count;
   std::optional<std::uint64_t> seconds;
   if (const auto text = args.Value("count"); text && !(count = WholeNumber(*text))) {
-    context.Report("live: --count takes a whole number");
+    context.Report("live: " + Filled(Tr("%s には0以上の整数を指定してください"), {"--count"}));
     return kExitUsage;
   }
   if (const auto text = args.Value("seconds"); text && !(seconds = WholeNumber(*text))) {
-    context.Report("live: --seconds takes a whole number");
+    context.Report("live: " + Filled(Tr("%s には0以上の整数を指定してください"), {"--seconds"}));
     return kExitUsage;
   }
   const auto file = args.Value("csv");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/arguments.h"
+#include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/terminal_action.h"
@@ -44,17 +45,20 @@ int JudgeSettingsCommand(const CliContext& context, const Words& words) {
                           {{"mode", ValueKind::Required}, {"upper", ValueKind::Required},
                            {"lower", ValueKind::Required}, {"sel", ValueKind::Required}});
   if (!args) return kExitUsage;
-  if (!args->positional.empty()) return Usage(context, "judge takes no positional arguments");
+  if (!args->positional.empty()) return Usage(context, Filled(Tr("%s には位置引数を指定できません"), {"judge"}));
   const auto modeText = args->Value("mode");
   std::optional<JudgeMode> mode;
   if (modeText == "none") mode = JudgeMode::None;
   if (modeText == "tension") mode = JudgeMode::Tension;
   if (modeText == "frequency") mode = JudgeMode::Frequency;
-  if (!mode) return Usage(context, "judge: --mode must be none, tension or frequency");
+  if (!mode) return Usage(context, "judge: " + std::string(Tr("--mode には none、tension または frequency を指定してください")));
   int selection = 0;
   if (const auto sel = args->Value("sel")) {
     const auto number = SmallNumber(*sel, kSelectionItems - 1);
-    if (!number) return Usage(context, "judge: --sel takes 0 to 39");
+    if (!number) {
+      return Usage(context, "judge: " + Filled(Tr("--sel には%dから%dまでの数を指定してください"),
+                                                {"0", std::to_string(kSelectionItems - 1)}));
+    }
     selection = *number;
   }
 
@@ -76,7 +80,7 @@ int SetClockCommand(const CliContext& context, const Words& words) {
   const bool now = args->Has("now");
   const auto& p = args->positional;
   if (now ? !p.empty() : p.size() != 6) {
-    return Usage(context, "set-clock takes --now, or YEAR MONTH DAY HOUR MINUTE SECOND");
+    return Usage(context, Filled(Tr("%s には --now か YEAR MONTH DAY HOUR MINUTE SECOND を指定してください"), {"set-clock"}));
   }
   const ClockTexts typed = now ? ClockTexts{} : ClockTexts{p[0], p[1], p[2], p[3], p[4], p[5]};
   const ClockCheck check = CheckClockSettings(now, typed);
@@ -90,7 +94,9 @@ int SetClockCommand(const CliContext& context, const Words& words) {
 int SetNumberCommand(const CliContext& context, const Words& words) {
   const auto args = Parse(context, "set-number", words, {});
   if (!args) return kExitUsage;
-  if (args->positional.size() != 1) return Usage(context, "set-number takes one number, 0 to 255");
+  if (args->positional.size() != 1) {
+    return Usage(context, Filled(Tr("%s には%dから%dまでの数を1つ指定してください"), {"set-number", "0", "255"}));
+  }
   const TerminalNumberCheck check = CheckTerminalNumber(args->positional[0]);
   if (check.error) {
     context.Report(*check.error);

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "cli/arguments.h"
+#include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/terminal_pull.h"
@@ -62,7 +63,7 @@ int WatchCommand(const CliContext& context, const Words& words) {
               {"erase-after", ValueKind::None},
               {"once", ValueKind::None}});
   if (!parsed.arguments || !parsed.arguments->positional.empty()) {
-    context.Report(parsed.error.empty() ? "watch takes no positional arguments" : "watch: " + parsed.error);
+    context.Report(parsed.error.empty() ? Filled(Tr("%s には位置引数を指定できません"), {"watch"}) : "watch: " + parsed.error);
     return kExitUsage;
   }
   PullOptions options;

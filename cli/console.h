@@ -1,11 +1,18 @@
-// The tool's side of the process: its standard streams and Ctrl+C, per
-// platform (console_posix.cpp, console_windows.cpp).
+// The tool's side of the process: its standard streams, Ctrl+C and the
+// person's language, per platform (console_posix.cpp, console_windows.cpp).
 #pragma once
 
 #include <atomic>
 #include <ostream>
 
+#include "text/language.h"
+
 namespace dz::cli {
+
+// The language the person uses, as the system tells it: LC_ALL,
+// LC_MESSAGES, LANG (text/language.h); on Windows, when none of them is
+// set, the user's UI language.
+Language SystemLanguage();
 
 class Console {
  public:

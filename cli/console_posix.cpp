@@ -1,5 +1,6 @@
-// The standard streams as they are, and Ctrl+C (SIGINT) or SIGTERM as a
-// signal handler that only sets the flag.
+// The standard streams as they are, Ctrl+C (SIGINT) or SIGTERM as a
+// signal handler that only sets the flag, and the language of the locale
+// variables.
 #include <csignal>
 #include <iostream>
 
@@ -27,6 +28,8 @@ Console::~Console() {
   std::cout.flush();
   std::cerr.flush();
 }
+
+Language SystemLanguage() { return LanguageFromEnvironment(); }
 
 std::ostream& Console::out() { return std::cout; }
 std::ostream& Console::err() { return std::cerr; }

@@ -1,12 +1,14 @@
 // Windows: the standard streams in binary mode (the tool writes its own
 // CR LF; text mode would double them), a console shown through the wide
 // console call so Japanese appears whatever the console's code page, and
-// Ctrl+C through a console control handler.
+// Ctrl+C through a console control handler; the person's language from
+// the locale variables or the user's UI language.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <streambuf>
@@ -135,6 +137,17 @@ Console::~Console() {
   out().flush();
   err().flush();
   if (g_finished) SetEvent(g_finished);
+}
+
+// Windows sets no locale variables of its own: one set on purpose (a
+// script's, or a POSIX shell's) goes first, else the language the user
+// reads Windows in.
+Language SystemLanguage() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return LanguageFromEnvironment();
+  }
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? Language::Japanese : Language::English;
 }
 
 std::ostream& Console::out() { return g_out ? *g_out : std::cout; }

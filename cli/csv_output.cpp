@@ -1,6 +1,7 @@
 #include "cli/csv_output.h"
 
 #include "cli/exit_status.h"
+#include "cli/cli_texts.h"
 #include "table/csv_file.h"
 #include "table/file_paths.h"
 #include "table/replacing_file.h"
@@ -10,7 +11,7 @@ namespace dz::cli {
 std::optional<int> RefuseExistingOutput(const CliContext& context, const std::optional<std::string>& file,
                                         bool force) {
   if (!file || force || !PathExists(PathFromUtf8(*file))) return std::nullopt;
-  context.Report(*file + ": the file exists (give --force to replace it)");
+  context.Report(Filled(Tr("%s: ファイルが既に存在します (置き換えるには --force を指定してください)"), {*file}));
   return kExitOutputFile;
 }
 
@@ -42,7 +43,7 @@ int WriteWorkbookOutput(const CliContext& context, const std::string& file, cons
 std::optional<int> RefuseBothOutputs(const CliContext& context, std::string_view command,
                                      const std::optional<std::string>& csv, const std::optional<std::string>& xlsx) {
   if (!csv || !xlsx) return std::nullopt;
-  context.Report(std::string(command) + ": give --csv or --xlsx, not both");
+  context.Report(std::string(command) + ": " + std::string(Tr("--csv と --xlsx は同時に指定できません")));
   return kExitUsage;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "cli/cli_texts.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "text/escaped_error.h"
@@ -24,13 +25,16 @@ std::atomic<bool> g_interrupted{false};
 // not an abort with the runtime's own text.
 [[noreturn]] void OnTerminate() {
   const std::string what = dz::DescribeEscapedException(std::current_exception());
-  std::fprintf(stderr, "dazozeda-cli: unexpected error: %s\n", what.c_str());
+  const std::string line = "dazozeda-cli: " + dz::cli::Filled(dz::Tr("予期しないエラーが発生しました: %s"), {what}) + "\n";
+  std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
   std::_Exit(dz::cli::kExitUnexpected);
 }
 
 int Run(const std::vector<std::string>& words) {
   std::set_terminate(OnTerminate);
+  // The person's language; --lang, read by RunCli, goes before it.
+  dz::SetCurrentLanguage(dz::cli::SystemLanguage());
   dz::cli::Console console(g_interrupted);
   return dz::cli::RunCli(words, console.out(), console.err(), g_interrupted);
 }

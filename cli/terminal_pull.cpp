@@ -6,6 +6,7 @@
 #include "archive/archive.h"
 #include "archive/download_archiving.h"
 #include "cli/exit_status.h"
+#include "cli/cli_texts.h"
 #include "link/terminal_connection.h"
 #include "records/download.h"
 #include "records/record_columns.h"
@@ -44,7 +45,7 @@ std::string Utf8(const std::filesystem::path& path) {
 // transaction, then each read back by its 32 bytes.
 bool ArchiveAndReadBack(const CliContext& context, std::span<const StoredRecord> records) {
   if (context.archive.kind == ArchiveLocation::Kind::Off) {
-    context.Report("watch: the archive is off: the records are not kept");
+    context.Report("watch: " + std::string(Tr("履歴が無効です: データは保存されません")));
     return false;
   }
   auto opened = OpenArchive(context.archive);
@@ -63,12 +64,12 @@ bool ArchiveAndReadBack(const CliContext& context, std::span<const StoredRecord>
   }
   auto kept = archive.CountKept(records);
   if (!kept.ok()) {
-    context.Report("watch: the archive cannot be read back: " + kept.error().detail);
+    context.Report("watch: " + Filled(Tr("履歴を読み返せません: %s"), {kept.error().detail}));
     return false;
   }
   if (kept.value() != records.size()) {
-    context.Report("watch: the archive holds " + std::to_string(kept.value()) + " of the " +
-                   std::to_string(records.size()) + " records read");
+    context.Report("watch: " + Filled(Tr("履歴にあるのは%d件です (取得したデータは%d件)"),
+                                      {std::to_string(kept.value()), std::to_string(records.size())}));
     return false;
   }
   return true;
@@ -96,12 +97,12 @@ bool WritePullFiles(const CliContext& context, const PullFolders& folders, std::
   const auto writeInto = [&](const std::string& folder, const char* suffix, auto&& write) {
     const auto path = FreeName(folder, stem, suffix);
     if (!path) {
-      context.Report("watch: " + folder + ": no free file name for " + stem);
+      context.Report("watch: " + Filled(Tr("%s: %s の空いているファイル名がありません"), {folder, stem}));
       return false;
     }
     if (const Message* failure = write(*path)) {
       context.Report(*failure);
-      context.Report("watch: " + Utf8(*path) + " was not written");
+      context.Report("watch: " + Filled(Tr("%s は書き込まれませんでした"), {Utf8(*path)}));
       return false;
     }
     written.push_back(Utf8(*path));
@@ -140,7 +141,7 @@ PullResult PullTerminal(const CliContext& context, const PullOptions& options) {
   if (outcome.cancelled) {
     // Cut short by Ctrl+C or SIGTERM: nothing of it is kept, and the
     // terminal keeps every record for the next arrival.
-    context.Report("watch: interrupted during a pull: nothing was kept or erased");
+    context.Report("watch: " + std::string(Tr("取得中に中断されました: 何も保存も削除もしていません")));
     result.interrupted = true;
     result.status = kExitCommandFailed;
     connection.Close();
@@ -165,23 +166,23 @@ PullResult PullTerminal(const CliContext& context, const PullOptions& options) {
     // the terminal reported, every record in the archive, the files on disk.
     const bool whole = !outcome.failure && !outcome.moreThanTaken && outcome.recordCount == outcome.reportedCount;
     if (!whole) {
-      context.Report("watch: not erased: the terminal reported " + std::to_string(outcome.reportedCount) +
-                     " records and " + std::to_string(outcome.recordCount) + " were read");
+      context.Report("watch: " + Filled(Tr("削除しませんでした: 端末の蓄積データは%d件で、取得したのは%d件です"),
+                                        {std::to_string(outcome.reportedCount), std::to_string(outcome.recordCount)}));
     } else if (!archived || !filesWritten) {
-      context.Report("watch: not erased: the records are not all kept");
+      context.Report("watch: " + std::string(Tr("削除しませんでした: 全てのデータを保存できていません")));
     } else if (connection.EraseRecords() != kResultOk) {
       context.Report(messages::kCommandFailed);
-      context.Report("watch: the erase failed");
+      context.Report("watch: " + std::string(Tr("削除に失敗しました")));
       result.status = kExitCommandFailed;
     } else {
       result.erased = true;
       std::uint16_t left = 0, second = 0;
       if (connection.GetRecordCount(left, second) != kResultOk) {
         context.Report(messages::kCommandFailed);
-        context.Report("watch: the count after the erase could not be read");
+        context.Report("watch: " + std::string(Tr("削除後の件数を読み取れませんでした")));
         result.status = kExitCommandFailed;
       } else if (left != 0) {
-        context.Report("watch: the terminal still reports " + std::to_string(left) + " records after the erase");
+        context.Report("watch: " + Filled(Tr("削除後も端末の蓄積データが%d件あります"), {std::to_string(left)}));
         result.status = kExitCommandFailed;
       }
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "link/terminal_connection.h"
+#include "text/catalogue.h"
 
 namespace dz {
 namespace {
@@ -84,10 +85,11 @@ DownloadOutcome RunDownload(UsbHost& host, DownloadBuffer& buffer, const std::at
   return outcome;
 }
 
-std::string DownloadedMessage(int recordCount) { return WithNumbers(messages::kDownloadedFormat, {recordCount}); }
+// In the language the program speaks: the format is translated, then filled.
+std::string DownloadedMessage(int recordCount) { return WithNumbers(Tr(messages::kDownloadedFormat), {recordCount}); }
 
 std::string MoreThanTakenMessage(int reportedCount, int taken) {
-  return WithNumbers(messages::kMoreThanTakenFormat, {reportedCount, taken});
+  return WithNumbers(Tr(messages::kMoreThanTakenFormat), {reportedCount, taken});
 }
 
 }  // namespace dz

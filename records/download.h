@@ -78,11 +78,12 @@ DownloadOutcome ReadStoredRecords(TerminalConnection& connection, std::span<Stor
 DownloadOutcome RunDownload(UsbHost& host, DownloadBuffer& buffer, const std::atomic<bool>& cancel,
                             DownloadSink& sink);
 
-// "%d件取得しました。" with the number read.
+// "%d件取得しました。" with the number read, in the current language (text/language.h).
 std::string DownloadedMessage(int recordCount);
 
 // The notice after the count message when the terminal holds more records
-// than were taken: how many it holds, and that the first ones were taken.
+// than were taken: how many it holds, and that the first ones were taken;
+// in the current language.
 std::string MoreThanTakenMessage(int reportedCount, int taken);
 
 // What the progress window's bar shows for one progress report.

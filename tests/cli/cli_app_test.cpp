@@ -30,7 +30,7 @@ TEST(CliApp, AnExceptionFromBelowBecomesOneLineAndItsStatus) {
   const int status = RunCli({"--virtual-terminal", "download"}, out, err, interrupted);
   EXPECT_EQ(status, kExitUnexpected);
   const std::string text = err.str();
-  const std::string prefix = "dazozeda-cli: unexpected error: ";
+  const std::string prefix = "dazozeda-cli: 予期しないエラーが発生しました: ";
   ASSERT_GE(text.size(), prefix.size());
   EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1, prefix.size()), prefix) << text;
   EXPECT_EQ(text.back(), '\n');

@@ -38,7 +38,7 @@ TEST(DownloadMax, TakesOneTo65535AndNothingElse) {
     const int lines = static_cast<int>(std::count(csv.begin(), csv.end(), '\n'));
     EXPECT_EQ(lines, c.rows == 0 ? 0 : c.rows + 1);
     if (c.status == kExitUsage) {
-      EXPECT_EQ(err.str(), "download: --max takes 1 to 65535\n");
+      EXPECT_EQ(err.str(), "download: --max には1から65535までの数を指定してください\n");
     }
   }
 }

@@ -13,6 +13,9 @@ A case folder holds:
   expected.absent   (optional) files that must not exist afterwards, one a line
   setup             (optional) runs before the case, one a line, words split as a
                     shell splits them; each must exit 0
+  env               (optional) NAME=VALUE lines set for the tool (setup and the
+                    case); without them the tool runs in a known language,
+                    Japanese: LC_ALL and LC_MESSAGES unset, LANG=C.UTF-8
   anything else     inputs (scenario files, records files, existing outputs)
 The tool runs in a scratch copy of the folder, so files it writes land there;
 its user data folder (XDG_DATA_HOME, where the archive is kept by default) is
@@ -37,13 +40,25 @@ def workbook_differences(expected, produced):
     return [f"{produced.name}: {problem}" for problem in problems]
 
 
+def case_environment(work):
+    """The tool's environment: the language chosen by the case, else Japanese."""
+    env = {name: value for name, value in os.environ.items() if name not in ("LC_ALL", "LC_MESSAGES")}
+    env.update(LANG="C.UTF-8", XDG_DATA_HOME=str(work / "data"))
+    given = work / "env"
+    for line in (given.read_text(encoding="utf-8").splitlines() if given.exists() else []):
+        if line.strip():
+            name, _, value = line.partition("=")
+            env[name.strip()] = value
+    return env
+
+
 def main() -> int:
     *emulator, cli = sys.argv[1:-1]
     cli, case = pathlib.Path(cli).resolve(), pathlib.Path(sys.argv[-1]).resolve()
     with tempfile.TemporaryDirectory() as scratch:
         work = pathlib.Path(scratch) / case.name
         shutil.copytree(case, work)
-        env = dict(os.environ, XDG_DATA_HOME=str(work / "data"))
+        env = case_environment(work)
         failures = []
         setup = work / "setup"
         for line in (setup.read_text(encoding="utf-8").splitlines() if setup.exists() else []):

@@ -57,7 +57,8 @@ class Case:
         self.work = pathlib.Path(scratch) / name
         (self.work / "out").mkdir(parents=True)
         (self.work / "s.json").write_text(json.dumps(setup))
-        self.command = [*emulator, str(cli), "--virtual-terminal=s.json", "--frame-log=frames.log",
+        # In English whatever the machine's language: the reasons are looked for by their words.
+        self.command = [*emulator, str(cli), "--lang=en", "--virtual-terminal=s.json", "--frame-log=frames.log",
                         "--archive=kept.sqlite", "watch", "--csv-dir", "out", *words]
 
     def run(self, timeout=120):

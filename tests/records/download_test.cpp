@@ -16,6 +16,7 @@
 #include "sim/demo_data.h"
 #include "sim/sim_usb_host.h"
 #include "sync/window_handoff.h"
+#include "text/language.h"
 
 namespace dz {
 namespace {
@@ -318,6 +319,19 @@ TEST(DownloadedMessage, CarriesTheNumberRead) {
   EXPECT_EQ(DownloadedMessage(10), "10件取得しました。");
   EXPECT_EQ(DownloadedMessage(0), "0件取得しました。");
   EXPECT_EQ(DownloadedMessage(500), "500件取得しました。");
+}
+
+// In English the numbers go into the English form, in the same order.
+TEST(DownloadedMessage, FollowsTheCurrentLanguage) {
+  SetCurrentLanguage(Language::English);
+  const std::string counted = DownloadedMessage(36);
+  const std::string more = MoreThanTakenMessage(600, 500);
+  SetCurrentLanguage(Language::Japanese);
+  EXPECT_EQ(counted, "36 records downloaded.");
+  EXPECT_NE(more.find("600"), std::string::npos);
+  EXPECT_LT(more.find("600"), more.find("500"));
+  EXPECT_EQ(more.find("%d"), std::string::npos);
+  EXPECT_EQ(DownloadedMessage(36), "36件取得しました。");
 }
 
 }  // namespace
