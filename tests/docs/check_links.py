@@ -114,8 +114,8 @@ def check(root):
                 continue
             count += 1
             where = f"{page.relative_to(root)}:{line}: {target}"
-            path_part, _, anchor = target.partition("#")
-            dest = (page.parent / unquote(path_part)).resolve() if path_part else page
+            file_name, anchor = (target.split("#", 1) + [""])[:2]
+            dest = (page.parent / unquote(file_name)).resolve() if file_name else page
             if not dest.exists():
                 problems.append(f"{where}: no such file")
                 continue
