@@ -8,10 +8,13 @@
 // launcher adds.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/language.h"
 
 namespace dz {
 
@@ -20,6 +23,7 @@ struct StartOptions {
   Action action = Action::Run;
   bool virtualTerminal = false;  // the built-in virtual terminal instead of USB
   std::string scenarioFile;      // --virtual-terminal=FILE: the terminal a scenario describes
+  std::optional<Language> language;  // --lang ja|en (or --lang=ja|en): before the settings and the desktop
   std::vector<std::string> ignored;  // words that are not the program's options, in order
 };
 
@@ -30,6 +34,7 @@ StartOptions ParseCommandLine(std::span<const std::string_view> arguments);
 // when there are none.
 std::string IgnoredArgumentsLine(std::span<const std::string> ignored);
 
+// In the program's current language.
 std::string UsageText();
 // What --version prints: "Dazozeda " and the version, from the program's
 // version block, on the first line; then the copyright line and the

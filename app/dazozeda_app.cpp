@@ -11,17 +11,17 @@
 #include "sim/terminal_choice.h"
 #include "ui/dialog_fonts.h"
 #include "ui/guarded_application.h"
-#include "ui/japanese_translations.h"
 #include "ui/program_icon.h"
 #include "ui/qt_prompts.h"
+#include "ui/window_language.h"
 #include "windows/archive_settings.h"
 #include "windows/dazozeda_dlg.h"
 
 namespace dz {
 
-void CDazozedaApp::InitInstance(QApplication& application) {
+void CDazozedaApp::InitInstance(QApplication& application, Language language) {
   ui::InstallFontSubstitutes();
-  ui::InstallJapaneseTranslations(application);
+  ui::UseLanguage(application, language);
   QApplication::setWindowIcon(ui::ProgramIcon());
   QApplication::setApplicationName(QStringLiteral("Dazozeda"));
   QApplication::setApplicationVersion(QStringLiteral(DZ_VERSION_TEXT));
@@ -34,6 +34,8 @@ int CDazozedaApp::Run(int argc, char** argv) {
   // display; the toolkit's options are still in the list here and are not
   // looked at.
   const StartOptions options = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+  // Before the toolkit, the environment says the language of --help.
+  SetCurrentLanguage(options.language.value_or(LanguageFromEnvironment()));
   switch (options.action) {
     case StartOptions::Action::ShowHelp:
       std::fputs(UsageText().c_str(), stdout);
@@ -57,16 +59,19 @@ int CDazozedaApp::Run(int argc, char** argv) {
   // of argv; what it leaves that is not the program's own is ignored.
   ui::GuardedApplication application(argc, argv);
   const StartOptions left = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+  // The windows' sizes and places, the record table's column widths and
+  // the language chosen in the menu, in the toolkit's place for a
+  // program's settings (on Linux ~/.config/Dazozeda/Dazozeda.conf); it
+  // outlives every window.
+  QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Dazozeda"),
+                     QStringLiteral("Dazozeda"));
+  const Language language =
+      options.language.value_or(ui::RememberedLanguage(&settings).value_or(ui::DesktopLanguage()));
+  InitInstance(application, language);
   std::fputs(IgnoredArgumentsLine(left.ignored).c_str(), stderr);
-  InitInstance(application);
 
   ui::QtPrompts prompts;
   application.SetPrompts(&prompts);
-  // The windows' sizes and places and the record table's column widths, in
-  // the toolkit's place for a program's settings (on Linux
-  // ~/.config/Dazozeda/Dazozeda.conf); it outlives every window.
-  QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Dazozeda"),
-                     QStringLiteral("Dazozeda"));
   // Where the record archive is: a key of the same file.
   SettingsArchiveLocationStore archive;
   CDazozedaDlg mainWindow({*terminal.host, prompts, &settings, &archive});

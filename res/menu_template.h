@@ -10,6 +10,10 @@ namespace dz::res {
 struct MenuCommand {
   std::string_view text;  // UTF-8, '&' marks the mnemonic
   int id = 0;
+  // A pop-up of its own instead of a command (id 0): its items are
+  // commands; `checkable` items show which one is chosen.
+  std::span<const MenuCommand> submenu = {};
+  bool checkable = false;
 };
 
 struct MenuPopup {

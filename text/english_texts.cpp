@@ -63,7 +63,7 @@ constexpr auto kTexts = std::to_array<TextPair>({
     {"下限値", "Lower"},
     {"時刻設定", "Set clock"},
     {"現在時刻", "Now"},
-    {"端末の蓄積データを全て削除します。", "Erases every record the terminal holds."},
+    {"端末の蓄積データを全て削除します。", "Erases all records in the terminal."},
     {"端末データクリア", "Erase records"},
     {"端末番号設定", "Set number"},
 
@@ -159,6 +159,31 @@ constexpr auto kTexts = std::to_array<TextPair>({
 
     // The desktop program's command line.
     {"dazozeda: 不明な引数を無視しました:", "dazozeda: ignored unknown arguments:"},
+    {"使い方: dazozeda [--virtual-terminal[=SCENARIO]] [--lang ja|en]\n"
+     "\n"
+     "USB張力・周波数計測端末のデスクトップ用プログラムです。\n"
+     "\n"
+     "  --virtual-terminal  USBの端末の代わりに内蔵の仮想端末(デモデータ)と通信します。\n"
+     "                      SCENARIOは仮想端末を記述したJSONファイルです(docs/cli.md参照)\n"
+     "  --lang ja|en        表示言語を日本語(ja)または英語(en)にします\n"
+     "  --help              この説明を表示して終了します\n"
+     "  --version           バージョンを表示して終了します\n"
+     "\n"
+     "ツールキットのオプション(-platform, -style, -session など)はツールキットが\n"
+     "読み取ります。それ以外の引数は無視します。\n",
+     "Usage: dazozeda [--virtual-terminal[=SCENARIO]] [--lang ja|en]\n"
+     "\n"
+     "The desktop companion of the USB tension and frequency terminal.\n"
+     "\n"
+     "  --virtual-terminal  talk to the built-in virtual terminal (demo data)\n"
+     "                      instead of the terminal on USB; SCENARIO is a JSON\n"
+     "                      file describing it (see docs/cli.md)\n"
+     "  --lang ja|en        show the windows in Japanese (ja) or English (en)\n"
+     "  --help              show this text and exit\n"
+     "  --version           show the program's version and exit\n"
+     "\n"
+     "The toolkit's own options (-platform, -style, -session ...) are taken as\n"
+     "the toolkit reads them; any other word is ignored.\n"},
 });
 
 }  // namespace

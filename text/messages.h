@@ -85,6 +85,11 @@ inline constexpr Message kTerminalNumberInvalid{"入力した端末番号に誤�
 // gave up, memory ran out): the action ends, the program goes on.
 inline constexpr Message kUnexpectedError{"予期しないエラーが発生しました", "", MessageIcon::Error};
 
+// The main window's "表示言語": the windows are built in one language, so
+// the choice takes effect at the next start. Shown in the language chosen.
+inline constexpr Message kLanguageOnNextStart{"表示言語は次回の起動時に切り替わります。", "表示言語",
+                                              MessageIcon::Information};
+
 // The record archive (no codes of their own).
 // After a download whose records could not be kept; the download stands.
 inline constexpr Message kNotArchived{"取得したデータを履歴に保存できませんでした", "履歴", MessageIcon::Warning};

@@ -37,9 +37,9 @@ FormatText TextsOf(ImageFormat format) {
 }
 
 MessageBoxRequest OverwriteQuestion(const QString& path) {
-  QString text = FromUtf8(messages::kOverwriteFormat);
+  QString text = Tr(messages::kOverwriteFormat);
   text.replace(QStringLiteral("%s"), path);
-  return {text, FromUtf8(messages::kImageSaveCaption), MessageIcon::Warning, PromptButtons::YesNo};
+  return {text, Tr(messages::kImageSaveCaption), MessageIcon::Warning, PromptButtons::YesNo};
 }
 
 // White, no legend, grey axes with light solid grid lines and short ticks
@@ -84,14 +84,14 @@ ChartPanel::ChartPanel(QFrame& frame, Prompts& prompts) : QWidget(&frame), promp
 
   saveButton_ = new QToolButton(this);
   saveButton_->setObjectName(QStringLiteral("save-chart"));
-  saveButton_->setText(QString::fromUtf8("保存"));
+  saveButton_->setText(Tr("保存"));
   saveButton_->setPopupMode(QToolButton::InstantPopup);
   saveButton_->setAutoRaise(true);
   saveButton_->setFocusPolicy(Qt::NoFocus);
   auto* menu = new QMenu(saveButton_);
-  savePng_ = menu->addAction(QString::fromUtf8(TextsOf(ImageFormat::Png).action));
+  savePng_ = menu->addAction(Tr(TextsOf(ImageFormat::Png).action));
   savePng_->setObjectName(QStringLiteral("save-png"));
-  savePdf_ = menu->addAction(QString::fromUtf8(TextsOf(ImageFormat::Pdf).action));
+  savePdf_ = menu->addAction(Tr(TextsOf(ImageFormat::Pdf).action));
   savePdf_->setObjectName(QStringLiteral("save-pdf"));
   saveButton_->setMenu(menu);
 

@@ -13,16 +13,16 @@ namespace dz {
 namespace {
 
 ui::MessageBoxRequest OverwriteQuestion(const QString& path) {
-  QString text = ui::FromUtf8(messages::kOverwriteFormat);
+  QString text = ui::Tr(messages::kOverwriteFormat);
   text.replace(QStringLiteral("%s"), path);
-  return {text, ui::FromUtf8(messages::kOverwriteCaption), MessageIcon::Warning, ui::PromptButtons::YesNo};
+  return {text, ui::Tr(messages::kOverwriteCaption), MessageIcon::Warning, ui::PromptButtons::YesNo};
 }
 
 }  // namespace
 
 ui::SaveFileRequest CsvOrWorkbookRequest() {
   ui::SaveFileRequest request;
-  request.filter = QStringLiteral("CSV(*.csv);;") + ui::FromUtf8("Excelブック(*.xlsx)");
+  request.filter = QStringLiteral("CSV(*.csv);;") + ui::Tr("Excelブック(*.xlsx)");
   return request;
 }
 

@@ -18,10 +18,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "text/catalogue.h"
 #include "ui/control_anchors.h"
 #include "ui/dialog_fonts.h"
 #include "ui/program_icon.h"
 #include "ui/tab_control.h"
+#include "ui/text_fit.h"
 
 namespace dz::ui {
 namespace {
@@ -31,8 +33,11 @@ using res::ControlTemplate;
 namespace cs = res::control_style;
 namespace ws = res::window_style;
 
-QString Text(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+// Templates and menus hold the Japanese texts; the window shows them in
+// the program's language.
+QString Text(std::string_view japanese) {
+  const std::string_view shown = dz::Tr(japanese);
+  return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
 bool Has(std::uint32_t style, std::uint32_t flag) { return (style & flag) != 0; }
@@ -165,6 +170,16 @@ QMenuBar* BuildMenuBar(QWidget& window, const res::MenuTemplate& menu,
   for (const res::MenuPopup& popup : menu.popups) {
     QMenu* sub = bar->addMenu(Text(popup.text));
     for (const res::MenuCommand& command : popup.commands) {
+      if (!command.submenu.empty()) {
+        QMenu* inner = sub->addMenu(Text(command.text));
+        for (const res::MenuCommand& item : command.submenu) {
+          QAction* action = inner->addAction(Text(item.text));
+          action->setObjectName(QStringLiteral("command-%1").arg(item.id));
+          action->setCheckable(item.checkable);
+          commands.emplace_back(item.id, action);
+        }
+        continue;
+      }
       QAction* action = sub->addAction(Text(command.text));
       action->setObjectName(QStringLiteral("command-%1").arg(command.id));
       commands.emplace_back(command.id, action);
@@ -250,6 +265,7 @@ DialogForm BuildDialog(QWidget& window, const res::DialogTemplate& dialog,
   }
   ControlAnchors* anchors = resizable ? new ControlAnchors(*form.client_, clientSize) : nullptr;
 
+  std::vector<QWidget*> widgets;
   QWidget* previousFocusable = nullptr;
   QButtonGroup* group = nullptr;
   bool groupHasRadio = false;
@@ -266,7 +282,7 @@ DialogForm BuildDialog(QWidget& window, const res::DialogTemplate& dialog,
     } else {
       widget->setGeometry(rect);
     }
-    if (anchors != nullptr) anchors->Add(*widget, c.anchor);
+    widgets.push_back(widget);
 
     const bool tabStop = Has(c.style, cs::kTabStop);
     if (TakesFocus(c.kind)) {
@@ -292,6 +308,10 @@ DialogForm BuildDialog(QWidget& window, const res::DialogTemplate& dialog,
       group->addButton(static_cast<QRadioButton*>(widget), c.id);
     }
     form.controls_.push_back({c.id, widget, tabStop});
+  }
+  if (CurrentLanguage() != Language::Japanese) GrowControlsToFitTexts(widgets, clientSize.width());
+  if (anchors != nullptr) {
+    for (std::size_t i = 0; i < widgets.size(); ++i) anchors->Add(*widgets[i], dialog.controls[i].anchor);
   }
   return form;
 }

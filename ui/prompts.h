@@ -54,4 +54,7 @@ class Prompts {
 // Message texts are UTF-8 in the program.
 QString FromUtf8(std::string_view text);
 
+// A Japanese text of the program in the current language (text/catalogue.h).
+QString Tr(std::string_view japanese);
+
 }  // namespace dz::ui

@@ -21,6 +21,7 @@
 #include "res/program_version.h"
 #include "stats/stats_table.h"
 #include "ui/grade_colors.h"
+#include "ui/prompts.h"
 #include "ui/text_table_model.h"
 
 namespace dz::ui {
@@ -165,7 +166,7 @@ RecordReport::RecordReport(const RowSource& records, ColumnTable columns, Report
     unitTexts.append(FromCp932(unit));
   }
   units_ = unitTexts.isEmpty() ? QStringLiteral("—") : unitTexts.join(QStringLiteral(", "));
-  period_ = first ? first->toString(kTimeFormat) + QStringLiteral(" ～ ") + last->toString(kTimeFormat)
+  period_ = first ? first->toString(kTimeFormat) + Tr(" ～ ") + last->toString(kTimeFormat)
                   : QStringLiteral("—");
   layout_ = ReportLayout(statistics_.groups().size(), records.RowCount());
 }
@@ -207,14 +208,14 @@ void RecordReport::PaintPage(QPainter& painter, std::size_t page) const {
 
 void RecordReport::PaintHead(QPainter& painter, double top) const {
   painter.setFont(ReportFont(16, true));
-  Text(painter, QRectF(g::kMargin, top, g::kContentWidth, 24), QStringLiteral("検査レポート"));
+  Text(painter, QRectF(g::kMargin, top, g::kContentWidth, 24), Tr("検査レポート"));
   const std::pair<QString, QString> lines[] = {
-      {QStringLiteral("端末番号"), units_},
-      {QStringLiteral("測定期間"), period_},
+      {Tr("端末番号"), units_},
+      {Tr("測定期間"), period_},
       {source_.acquiredLabel, source_.acquiredAt.toString(kTimeFormat)},
-      {QStringLiteral("記録数"), QStringLiteral("%1件").arg(records_.RowCount())},
-      {QStringLiteral("コンピューター"), source_.computer},
-      {QStringLiteral("プログラム"), source_.program},
+      {Tr("記録数"), Tr("%1件").arg(records_.RowCount())},
+      {Tr("コンピューター"), source_.computer},
+      {Tr("プログラム"), source_.program},
   };
   painter.setFont(ReportFont(9));
   double y = top + 30;
@@ -272,7 +273,7 @@ void RecordReport::PaintGroupCharts(QPainter& painter, double top, std::size_t g
   {
     const QRectF frame(g::kMargin, chartTop, half, chartHeight);
     const QRectF plot = frame.adjusted(28, 12, -6, -16);
-    Text(painter, QRectF(frame.left(), frame.top(), frame.width(), 10), QStringLiteral("ヒストグラム ") + quantity);
+    Text(painter, QRectF(frame.left(), frame.top(), frame.width(), 10), Tr("ヒストグラム ") + quantity);
     painter.setPen(kRule);
     painter.drawRect(plot);
     const Histogram& h = chart.histogram;
@@ -312,7 +313,7 @@ void RecordReport::PaintGroupCharts(QPainter& painter, double top, std::size_t g
   {
     const QRectF frame(g::kMargin + half + 12, chartTop, half, chartHeight);
     const QRectF plot = frame.adjusted(34, 12, -6, -16);
-    Text(painter, QRectF(frame.left(), frame.top(), frame.width(), 10), QStringLiteral("トレンド ") + quantity);
+    Text(painter, QRectF(frame.left(), frame.top(), frame.width(), 10), Tr("トレンド ") + quantity);
     painter.setPen(kRule);
     painter.drawRect(plot);
     double low = 0, high = 1;
@@ -391,7 +392,7 @@ void RecordReport::PaintFooter(QPainter& painter, std::size_t page) const {
   painter.setFont(ReportFont(7));
   painter.setPen(Qt::black);
   const QRectF line(g::kMargin, g::kFooterBaseline - 8, g::kContentWidth, 10);
-  Text(painter, line, QStringLiteral("作成日時 ") + madeAt_.toString(kTimeFormat));
+  Text(painter, line, Tr("作成日時 ") + madeAt_.toString(kTimeFormat));
   Text(painter, line, QStringLiteral("%1 / %2").arg(page + 1).arg(PageCount()), Qt::AlignRight);
 }
 
@@ -402,9 +403,9 @@ ReportSource MakeReportSource(QString acquiredLabel, QDateTime acquiredAt) {
 
 void ShowReportPreview(QWidget* parent, const RecordReport& report) {
   QPrintPreviewDialog preview(parent);
-  preview.setWindowTitle(QStringLiteral("検査レポート"));
+  preview.setWindowTitle(Tr("検査レポート"));
   RecordReport::SetUpDevice(*preview.printer());
-  preview.printer()->setDocName(QStringLiteral("検査レポート"));
+  preview.printer()->setDocName(Tr("検査レポート"));
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                    [&report](QPrinter* printer) {
                      printer->setFullPage(true);

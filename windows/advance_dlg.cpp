@@ -64,7 +64,7 @@ void CAdvanceDlg::showEvent(QShowEvent* event) {
 }
 
 void CAdvanceDlg::OnInitDialog() {
-  statusText_->setText(ui::FromUtf8(messages::kDownloadingStatus));
+  statusText_->setText(ui::Tr(messages::kDownloadingStatus));
   progressBar_->setRange(0, kMaxDownloadRecords - 1);
   progressBar_->setValue(0);
   cancelFlag_ = false;

@@ -13,6 +13,7 @@
 #include "res/dialog_102_main_window.h"
 #include "res/menu_129_main_menu.h"
 #include "res/string_101.h"
+#include "text/catalogue.h"
 #include "ui/busy_run.h"
 #include "ui/csv_export.h"
 #include "ui/dialog_key_filter.h"
@@ -20,6 +21,7 @@
 #include "ui/program_icon.h"
 #include "ui/system_menu.h"
 #include "ui/window_handoff_pump.h"
+#include "ui/window_language.h"
 #include "ui/window_memory.h"
 #include "windows/about_dlg.h"
 #include "windows/advance_dlg.h"
@@ -55,6 +57,9 @@ CDazozedaDlg::CDazozedaDlg(const ui::WindowContext& context, QWidget* parent)
   connect(command(mm::kStatistics), &QAction::triggered, this, &CDazozedaDlg::OnStatistics);
   connect(command(mm::kReport), &QAction::triggered, this, &CDazozedaDlg::OnReport);
   connect(command(mm::kVersion), &QAction::triggered, this, &CDazozedaDlg::OnAbout);
+  connect(command(mm::kJapanese), &QAction::triggered, this, [this] { OnLanguage(Language::Japanese); });
+  connect(command(mm::kEnglish), &QAction::triggered, this, [this] { OnLanguage(Language::English); });
+  command(CurrentLanguage() == Language::Japanese ? mm::kJapanese : mm::kEnglish)->setChecked(true);
   // "終了(&X)" is the dialog's OK; the close box is its cancel. Either ends
   // the modal run, and with it the program.
   connect(command(mm::kExit), &QAction::triggered, this, &QDialog::accept);
@@ -82,7 +87,7 @@ CDazozedaDlg::~CDazozedaDlg() {
 }
 
 void CDazozedaDlg::OnTerminalPresence(bool present) {
-  terminalStatus_->setText(ui::FromUtf8(present ? messages::kTerminalPresent : messages::kTerminalAbsent));
+  terminalStatus_->setText(ui::Tr(present ? messages::kTerminalPresent : messages::kTerminalAbsent));
 }
 
 void CDazozedaDlg::OnInitDialog() {
@@ -101,7 +106,7 @@ void CDazozedaDlg::showEvent(QShowEvent* event) {
 void CDazozedaDlg::AddAboutToSystemMenu() {
   systemMenuDone_ = true;
   // Only where the platform gives the window a system menu (Windows).
-  ui::AppendSystemMenuItem(*this, res::kAboutSystemCommand, ui::FromUtf8(res::kAboutMenuString));
+  ui::AppendSystemMenuItem(*this, res::kAboutSystemCommand, ui::Tr(res::kAboutMenuString));
 }
 
 bool CDazozedaDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
@@ -131,11 +136,11 @@ void CDazozedaDlg::OnDownload() {
   ArchiveRecordsRead(progress.records());
   context_.prompts.ShowMessage(
       this, {ui::FromUtf8(DownloadedMessage(progress.recordCount())),
-             ui::FromUtf8(messages::kDownloadedCaption), MessageIcon::None, ui::PromptButtons::Ok});
+             ui::Tr(messages::kDownloadedCaption), MessageIcon::None, ui::PromptButtons::Ok});
   if (outcome.moreThanTaken) {
     context_.prompts.ShowMessage(
         this, {ui::FromUtf8(MoreThanTakenMessage(outcome.reportedCount, progress.recordCount())),
-               ui::FromUtf8(messages::kMoreThanTakenCaption), MessageIcon::Information, ui::PromptButtons::Ok});
+               ui::Tr(messages::kMoreThanTakenCaption), MessageIcon::Information, ui::PromptButtons::Ok});
   }
   // A download that failed before it read anything leaves the rows of the
   // last one: they are still the terminal's records as far as anyone knows.
@@ -186,13 +191,25 @@ void CDazozedaDlg::OnReport() {
     return;
   }
   const ui::RecordReport report(rows, RecordColumns,
-                                    ui::MakeReportSource(QStringLiteral("データ取得日時"), downloadedAt_));
+                                    ui::MakeReportSource(ui::Tr("データ取得日時"), downloadedAt_));
   ui::ShowReportPreview(this, report);
 }
 
 void CDazozedaDlg::OnAbout() {
   CAboutDlg about(this);
   about.exec();
+}
+
+void CDazozedaDlg::OnLanguage(Language chosen) {
+  form_.MenuCommand(mm::kJapanese)->setChecked(chosen == Language::Japanese);
+  form_.MenuCommand(mm::kEnglish)->setChecked(chosen == Language::English);
+  const bool changed = ui::RememberedLanguage(context_.settings).value_or(CurrentLanguage()) != chosen;
+  ui::RememberLanguage(context_.settings, chosen);
+  if (!changed) return;
+  const Message& notice = messages::kLanguageOnNextStart;
+  context_.prompts.ShowMessage(this, {ui::FromUtf8(Translated(notice.text, chosen)),
+                                      ui::FromUtf8(Translated(notice.caption, chosen)), notice.icon,
+                                      ui::PromptButtons::Ok});
 }
 
 }  // namespace dz

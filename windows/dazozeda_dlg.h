@@ -14,6 +14,7 @@
 #include <span>
 
 #include "records/stored_record.h"
+#include "text/language.h"
 #include "ui/dialog_builder.h"
 #include "ui/text_table_model.h"
 #include "ui/window_context.h"
@@ -59,6 +60,7 @@ class CDazozedaDlg final : public QDialog {
   void OnStatistics(); // menu 32780 "統計(&S)"
   void OnReport();     // menu 32781 "レポート(&P)"
   void OnAbout();      // menu 32774 "バージョン(&V)" and the system menu's item
+  void OnLanguage(Language chosen);  // menu 32782 "日本語", 32783 "English"
   // The terminal came or went (the plug watch, through the hand-off).
   void OnTerminalPresence(bool present);
 

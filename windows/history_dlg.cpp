@@ -40,9 +40,9 @@ CHistoryDlg::CHistoryDlg(const ui::WindowContext& context, QWidget* parent)
   locationText_ = form_.ControlAs<QLineEdit>(hw::kLocationText);
   recordList_ = form_.ControlAs<QTableView>(hw::kRecordList);
   foundCount_ = form_.ControlAs<QLabel>(hw::kFoundCount);
-  for (std::string_view item : res::kHistoryLocationKinds) locationKind_->addItem(ui::FromUtf8(item));
+  for (std::string_view item : res::kHistoryLocationKinds) locationKind_->addItem(ui::Tr(item));
   auto* grade = form_.ControlAs<QComboBox>(hw::kGrade);
-  for (std::string_view item : res::kHistoryGrades) grade->addItem(ui::FromUtf8(item));
+  for (std::string_view item : res::kHistoryGrades) grade->addItem(ui::Tr(item));
   for (int id : {hw::kFrom, hw::kTo}) {
     form_.ControlAs<QLineEdit>(id)->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
   }
@@ -205,7 +205,7 @@ void CHistoryDlg::Search(const RecordQuery& query) {
 
 void CHistoryDlg::ShowFound() {
   const RecordPages* pages = listModel_.pages();
-  foundCount_->setText(QStringLiteral("%1件").arg(pages ? pages->size() : 0));
+  foundCount_->setText(ui::Tr("%1件").arg(pages ? pages->size() : 0));
 }
 
 std::optional<std::vector<StoredRecord>> CHistoryDlg::ReadShownRecords() {
@@ -257,7 +257,7 @@ void CHistoryDlg::OnReport() {
     return;
   }
   const StoredRecordRows rows(*records);
-  const ui::RecordReport report(rows, RecordColumns, ui::MakeReportSource(QStringLiteral("検索日時"), searchedAt_));
+  const ui::RecordReport report(rows, RecordColumns, ui::MakeReportSource(ui::Tr("検索日時"), searchedAt_));
   ui::ShowReportPreview(this, report);
 }
 

@@ -43,7 +43,7 @@ QVariant HistoryListModel::headerData(int section, Qt::Orientation orientation, 
       section >= static_cast<int>(HistoryColumns.size())) {
     return {};
   }
-  return ui::FromUtf8(HistoryColumns[static_cast<std::size_t>(section)].title);
+  return ui::Tr(HistoryColumns[static_cast<std::size_t>(section)].title);
 }
 
 }  // namespace dz

@@ -185,7 +185,7 @@ void CKavoDlg::OnReaderOpenFailed() {
 
 void CKavoDlg::OnTerminalPresence(bool present) {
   if (destroying_) return;
-  terminalStatus_->setText(ui::FromUtf8(present ? messages::kLiveTerminalBack : messages::kLiveTerminalLost));
+  terminalStatus_->setText(ui::Tr(present ? messages::kLiveTerminalBack : messages::kLiveTerminalLost));
 }
 
 CLiveChartDlg* CKavoDlg::liveChart() const { return liveChart_; }

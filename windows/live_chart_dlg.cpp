@@ -224,7 +224,7 @@ void CLiveChartDlg::ShowFigures(GradingBasis basis) {
   const bool any = figures.count() > 0;
   const std::uint64_t count = trend_.count();
   auto set = [this](int id, const char* name, const QString& value) {
-    form_.ControlAs<QLabel>(id)->setText(QString::fromUtf8(name) + QLatin1Char(' ') + value);
+    form_.ControlAs<QLabel>(id)->setText(ui::Tr(name) + QLatin1Char(' ') + value);
   };
   auto tenths = [&](double value) { return QString::number(value, 'f', 1) + QLatin1Char(' ') + unit; };
   auto share = [&](Grade grade) {

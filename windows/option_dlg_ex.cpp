@@ -43,7 +43,7 @@ void COptionDlgEx::OnInitDialog() {
   QTabBar* bar = tabs_->tabBar();
   // The tab control is no tab stop: its titles take the focus by a click only.
   bar->setFocusPolicy(tabs_->focusPolicy());
-  for (const char* title : {"判定設定", "時計関連", "データ関連"}) bar->addTab(QString::fromUtf8(title));
+  for (const char* title : {"判定設定", "時計関連", "データ関連"}) bar->addTab(ui::Tr(title));
   ShowCurrentPage();
   form_.FocusFirstTabStop();
 }

@@ -135,7 +135,7 @@ CRecordStatsDlg::HistogramPlot CRecordStatsDlg::NewHistogramPlot(ui::ChartPanel&
   QCustomPlot& chart = *panel.plot();
   HistogramPlot plot{&panel, frequency};
   ui::SetUpValueAxis(*chart.xAxis, TitleOf(frequency), 1);
-  ui::SetUpValueAxis(*chart.yAxis, QString::fromUtf8("件数"), 0);
+  ui::SetUpValueAxis(*chart.yAxis, ui::Tr("件数"), 0);
   plot.xTicks = FixedTicks(*chart.xAxis);
   plot.yTicks = FixedTicks(*chart.yAxis);
   // The bars as one outline over the baseline: a step from each bin's

@@ -22,6 +22,7 @@
 #include "stats/grade_hues.h"
 #include "stats/record_stats.h"
 #include "stats/stats_table.h"
+#include "text/catalogue.h"
 #include "text/cp932.h"
 #include "workbook/workbook_cells.h"
 
@@ -189,7 +190,7 @@ class Book {
     }
     widths.assign(columns.size(), 0);
     for (std::size_t column = 0; column < columns.size(); ++column) {
-      const std::string title(columns[column].title);
+      const std::string title(Tr(columns[column].title));  // the kinds were chosen by the Japanese title
       Check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column), title.c_str(), title_));
       widths[column] = DisplayWidth(title);
     }
@@ -277,7 +278,7 @@ class Book {
 };
 
 std::string DataSheetName(std::size_t index) {
-  std::string name(kDataSheet);
+  std::string name(Tr(kDataSheet));
   if (index > 0) name += " (" + std::to_string(index + 1) + ")";
   return name;
 }
@@ -316,7 +317,7 @@ void WriteDataSheets(Book& book, const WorkbookContent& content, const WorkbookO
 // "統計": the texts of the statistics table, typed by their columns.
 void WriteStatisticsSheet(Book& book, const RecordStatistics& statistics) {
   std::vector<std::size_t> widths;
-  lxw_worksheet* sheet = book.AddSheet(kStatsSheet, StatsColumns, widths);
+  lxw_worksheet* sheet = book.AddSheet(Tr(kStatsSheet), StatsColumns, widths);
   std::size_t row = 0;
   for (const RecordGroup& group : statistics.groups()) {
     ++row;

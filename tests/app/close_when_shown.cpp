@@ -17,8 +17,11 @@ void ReportAndClose() {
     return;
   }
   const QString arguments = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
-  std::fprintf(stderr, "shown: %s style=%s arguments=[%s]\n", window->metaObject()->className(),
-               qPrintable(QApplication::style()->name().toLower()), qPrintable(arguments));
+  // The caption and Qt's own "Yes" (a message box's button) tell the language.
+  const QString yes = QCoreApplication::translate("QPlatformTheme", "&Yes");
+  std::fprintf(stderr, "shown: %s style=%s arguments=[%s] title=[%s] yes=[%s]\n", window->metaObject()->className(),
+               qPrintable(QApplication::style()->name().toLower()), qPrintable(arguments),
+               qPrintable(window->windowTitle()), qPrintable(yes));
   std::fflush(stderr);
   window->close();
 }

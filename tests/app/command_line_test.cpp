@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace dz {
@@ -41,6 +42,38 @@ TEST(CommandLine, ChoosesTheTerminalAndIgnoresEveryOtherWord) {
       EXPECT_EQ(options.ignored, c.ignored) << shown;
     }
   }
+}
+
+TEST(CommandLine, TakesTheLanguageAndIgnoresAWordThatIsNone) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::optional<Language> language;
+    std::vector<std::string> ignored;
+  } cases[] = {
+      {{}, std::nullopt, {}},
+      {{"--lang", "en"}, Language::English, {}},
+      {{"--lang=ja", "--virtual-terminal"}, Language::Japanese, {}},
+      {{"--lang", "ja", "--lang=en"}, Language::English, {}},  // the last one counts
+      {{"--lang", "fr"}, std::nullopt, {"--lang", "fr"}},
+      {{"--lang=EN"}, std::nullopt, {"--lang=EN"}},
+      {{"--lang"}, std::nullopt, {"--lang"}},
+  };
+  for (const Case& c : cases) {
+    const StartOptions options = Parse(c.arguments);
+    const std::string shown = c.arguments.empty() ? "" : std::string(c.arguments.back());
+    EXPECT_EQ(options.language, c.language) << shown;
+    EXPECT_EQ(options.ignored, c.ignored) << shown;
+  }
+}
+
+// --help and the ignored-words line are in the language chosen.
+TEST(CommandLine, TextsInBothLanguages) {
+  SetCurrentLanguage(Language::English);
+  EXPECT_EQ(IgnoredArgumentsLine(std::vector<std::string>{"-x"}), "dazozeda: ignored unknown arguments: -x\n");
+  EXPECT_EQ(UsageText().rfind("Usage: dazozeda [--virtual-terminal[=SCENARIO]] [--lang ja|en]\n", 0), 0u);
+  SetCurrentLanguage(Language::Japanese);
+  EXPECT_EQ(UsageText().rfind("使い方: dazozeda", 0), 0u);
+  EXPECT_NE(UsageText().find("--lang ja|en"), std::string::npos);
 }
 
 TEST(CommandLine, TakesTheScenarioFileAfterEquals) {

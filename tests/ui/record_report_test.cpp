@@ -22,6 +22,8 @@
 #include "sim/demo_data.h"
 #include "stats/stats_table.h"
 #include "support/temp_folder.h"
+#include "text/language.h"
+#include "ui/prompts.h"
 
 namespace dz::ui {
 namespace {
@@ -203,6 +205,33 @@ TEST_F(ReportPdfTest, ThePdfHoldsEveryRecordTheStatisticsAndItsPageNumbersAsText
     for (int x = 0; x < image.width(); ++x) inked += qGray(image.pixel(x, y)) < 200 ? 1 : 0;
   }
   EXPECT_GT(inked, image.width() * image.height() / 100) << "the first page looks blank";
+}
+
+// In English every heading of the report is English: no Japanese text is
+// left on any page.
+TEST_F(ReportPdfTest, InEnglishEveryHeadingIsEnglish) {
+  SetCurrentLanguage(Language::English);
+  const StoredRecordRows rows(records);
+  const RecordReport report(rows, RecordColumns,
+                            MakeReportSource(Tr("データ取得日時"), QDateTime(QDate(2026, 12, 5), QTime(9, 30, 0))),
+                            QDateTime(QDate(2026, 12, 6), QTime(10, 11, 12)));
+  const QString pdf = QString::fromStdString(folder.File("report-english.pdf"));
+  {
+    QPdfWriter writer(pdf);
+    RecordReport::SetUpDevice(writer);
+    ASSERT_TRUE(report.Print(writer));
+  }
+  SetCurrentLanguage(Language::Japanese);
+  const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  for (const QString& wanted : {QStringLiteral("Measurement Report"), QStringLiteral("Unit No."),
+                                QStringLiteral("Downloaded at"), QStringLiteral("162 records"),
+                                QStringLiteral("Computer"), QStringLiteral("Histogram "), QStringLiteral("Trend "),
+                                QStringLiteral("Made at 2026/12/06 10:11:12")}) {
+    EXPECT_TRUE(text.contains(wanted)) << wanted.toStdString();
+  }
+  for (const QChar c : text) {
+    ASSERT_FALSE(c.unicode() >= 0x3000 && c.unicode() <= 0x9FFF) << "a Japanese character: " << QString(c).toStdString();
+  }
 }
 
 }  // namespace

@@ -156,7 +156,8 @@ TEST_F(ArchiveWindowsTest, TheToolsMenuOpensTheHistoryAfterItsOptionsAndBeforeTh
   ASSERT_NE(tools, nullptr);
   QStringList items;
   for (QAction* item : tools->actions()) items << item->text();
-  EXPECT_EQ(items, (QStringList{Utf8("オプション(&O)"), Utf8("履歴(&R)"), Utf8("統計(&S)"), Utf8("レポート(&P)")}));
+  EXPECT_EQ(items, (QStringList{Utf8("オプション(&O)"), Utf8("履歴(&R)"), Utf8("統計(&S)"), Utf8("レポート(&P)"),
+                                  Utf8("表示言語(&L)")}));
 
   bool opened = false;
   test::User user([&] {

@@ -21,6 +21,8 @@
 #include "res/menu_129_main_menu.h"
 #include "sim/sim_usb_host.h"
 #include "support/settings_file.h"
+#include "text/language.h"
+#include "ui/window_language.h"
 #include "support/window_test_support.h"
 #include "ui/scripted_prompts.h"
 #include "windows/about_dlg.h"
@@ -491,6 +493,41 @@ TEST_F(MainWindowSizesTest, SizePlaceAndColumnWidthsComeBackAfterARestart) {
   EXPECT_EQ(Widths(*second), widths);
   EXPECT_EQ(store->allKeys(), (QStringList{"dialog-102/columns-1001", "dialog-102/geometry"}))
       << "nothing else is kept";
+}
+
+// "表示言語": the chosen item is checked and kept; a change is said in the
+// language chosen and takes effect at the next start.
+TEST_F(MainWindowSizesTest, TheLanguageChosenIsKeptAndSaidInThatLanguage) {
+  {
+    auto store = file.Open();
+    auto window = Open(*store);
+    EXPECT_TRUE(window->form().MenuCommand(mm::kJapanese)->isChecked());
+    EXPECT_FALSE(window->form().MenuCommand(mm::kEnglish)->isChecked());
+    EXPECT_EQ(ui::RememberedLanguage(store.get()), std::nullopt);
+    window->form().MenuCommand(mm::kJapanese)->trigger();  // the language it has: nothing to say
+    EXPECT_TRUE(prompts.messages().empty());
+    window->form().MenuCommand(mm::kEnglish)->trigger();
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].text, QStringLiteral("The language changes the next time Dazozeda starts."));
+    EXPECT_EQ(prompts.messages()[0].caption, QStringLiteral("Language"));
+    EXPECT_TRUE(window->form().MenuCommand(mm::kEnglish)->isChecked());
+    EXPECT_FALSE(window->form().MenuCommand(mm::kJapanese)->isChecked());
+    EXPECT_EQ(window->form().MenuCommand(mm::kOptions)->text(), Utf8("オプション(&O)")) << "not before a restart";
+  }
+  auto store = file.Open();
+  EXPECT_EQ(ui::RememberedLanguage(store.get()), Language::English);
+  // The next start builds the windows in English.
+  SetCurrentLanguage(Language::English);
+  auto window = Open(*store);
+  SetCurrentLanguage(Language::Japanese);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Nerio Application"));
+  EXPECT_EQ(window->form().MenuCommand(mm::kOptions)->text(), QStringLiteral("&Options"));
+  EXPECT_EQ(window->form().ControlAs<QPushButton>(mw::kDownload)->text(), QStringLiteral("Download"));
+  EXPECT_TRUE(window->form().MenuCommand(mm::kEnglish)->isChecked());
+  window->form().MenuCommand(mm::kJapanese)->trigger();
+  ASSERT_EQ(prompts.messages().size(), 2u);
+  EXPECT_EQ(prompts.messages()[1].text, Utf8("表示言語は次回の起動時に切り替わります。"));
+  EXPECT_EQ(ui::RememberedLanguage(store.get()), Language::Japanese);
 }
 
 TEST_F(MainWindowSizesTest, ASettingsFileWithGarbageGivesTheDefaults) {

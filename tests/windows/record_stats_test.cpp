@@ -159,11 +159,13 @@ TEST_F(RecordStatsTest, OpensFromTheToolsMenuAfterItsExistingItem) {
   for (QAction* menu : main->form().menuBar()->actions()) {
     if (menu->text() == QString::fromUtf8("ツール(&T)")) tools = menu->menu()->actions();
   }
-  ASSERT_EQ(tools.size(), 4);
+  ASSERT_EQ(tools.size(), 5);
   EXPECT_EQ(tools[0], main->form().MenuCommand(mm::kOptions));
   EXPECT_EQ(tools[1], main->form().MenuCommand(mm::kHistory));
   EXPECT_EQ(tools[2], item);
   EXPECT_EQ(tools[3], main->form().MenuCommand(mm::kReport));
+  EXPECT_EQ(tools[4]->text(), QString::fromUtf8("表示言語(&L)"));  // the language pop-up comes last
+  ASSERT_NE(tools[4]->menu(), nullptr);
 
   main->show();
   std::size_t groups = 0;

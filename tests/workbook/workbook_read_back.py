@@ -156,6 +156,16 @@ def main():
     check("history list", ["== 測定データ", TITLES + " | s:'取得日時'", line + f" | d:2026-12-17 01:02:03@{DATE}",
                            "== 統計"], xlsx_cells.dump(book)[:4], failures)
 
+    # In English the sheets and the added title are English; the column keeps
+    # its kind (dates), the CSV titles stay as they are.
+    book = scratch / "history-english.xlsx"
+    cells = book.with_suffix(".cells")
+    write_cells(cells, [row + [b"2026/12/17 01:02:03"]])
+    subprocess.run([writer, "--lang", "en", "history", str(cells), str(book)], check=True)
+    check("history list in English", ["== Measurements", TITLES + " | s:'Downloaded'",
+                                      line + f" | d:2026-12-17 01:02:03@{DATE}", "== Statistics"],
+          xlsx_cells.dump(book)[:4], failures)
+
     for failure in failures:
         print(failure)
     return 1 if failures else 0

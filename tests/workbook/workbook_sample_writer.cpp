@@ -1,6 +1,6 @@
 // Writes a workbook from cells given in hex, for the read-back checks in
-// Python: workbook_sample_writer record|live|history CELLS OUT.XLSX
-// [ROWS_PER_SHEET [STATS.CSV]], where CELLS holds one row per line, cells
+// Python: workbook_sample_writer [--lang en] record|live|history CELLS OUT.XLSX
+// [ROWS_PER_SHEET [STATS.CSV]] (--lang en: the sheets' names in English), where CELLS holds one row per line, cells
 // separated by blanks, each cell its bytes in hex ("-" for an empty cell).
 // "record" and "history" add the statistics sheet; STATS.CSV then receives
 // the same statistics as the CSV lines of the statistics table, to compare.
@@ -18,6 +18,7 @@
 #include "stats/record_stats.h"
 #include "stats/stats_table.h"
 #include "support/table_rows.h"
+#include "text/language.h"
 #include "workbook/workbook_file.h"
 
 namespace {
@@ -25,6 +26,11 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--lang") {
+    dz::SetCurrentLanguage(dz::LanguageFromWord(argv[2]).value_or(dz::Language::Japanese));
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 4 || argc > 6) {
     std::fprintf(stderr, "usage: workbook_sample_writer record|live|history CELLS OUT.XLSX [ROWS_PER_SHEET [STATS.CSV]]\n");
     return 2;

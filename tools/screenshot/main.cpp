@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "app/dazozeda_app.h"
 #include "res/dialog_102_main_window.h"
@@ -52,14 +54,18 @@ bool Save(QWidget& window, const QDir& dir, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: dazozeda_screenshot OUTPUT-DIR\n");
+  // OUTPUT-DIR, and the windows' language (Japanese when not given).
+  const std::optional<dz::Language> language =
+      argc == 4 && std::string_view(argv[2]) == "--lang" ? dz::LanguageFromWord(argv[3])
+                                                          : std::optional<dz::Language>(dz::Language::Japanese);
+  if ((argc != 2 && argc != 4) || !language) {
+    std::fprintf(stderr, "usage: dazozeda_screenshot OUTPUT-DIR [--lang ja|en]\n");
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int toolkitArgc = 1;
   QApplication application(toolkitArgc, argv);
-  dz::CDazozedaApp::InitInstance(application);
+  dz::CDazozedaApp::InitInstance(application, *language);
   const QDir dir(QString::fromLocal8Bit(argv[1]));
   QDir().mkpath(dir.path());
 
