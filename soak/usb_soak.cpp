@@ -1,7 +1,7 @@
 // Long runs of the libusb backend on umockdev's emulated bus
 // (tests/link/libusb/bed), outside the test command; scripts/soak runs them
-// under umockdev-wrapper and prints the figures of the README's reliability
-// table.
+// under umockdev-wrapper and prints the figures of the reliability table
+// (docs/reliability.md).
 //
 // - 100 unplug/replug cycles during downloads, and 100 during live runs:
 //   the terminal vanishes mid-action (a cut download ends at once and says

@@ -1,6 +1,6 @@
 // Long runs of the real windows (Qt's offscreen platform) on the in-process
 // virtual terminal, outside the test command: scripts/soak runs them and
-// prints the figures the README's reliability table quotes.
+// prints the figures docs/reliability.md quotes.
 //
 // - 10,000 downloads through the progress window and its worker in one
 //   process: open files and threads stay where they were, resident memory
