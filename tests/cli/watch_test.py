@@ -43,9 +43,10 @@ def csv_files(work):
 
 
 def workbook_rows(path):
-    """Rows of the workbook's data sheet below its titles (openpyxl)."""
+    """Rows of the workbook's data sheet below its titles (openpyxl); the
+    tool runs in English here, and the sheet's name follows it."""
     import openpyxl
-    return openpyxl.load_workbook(path, read_only=True)["測定データ"].max_row - 1
+    return openpyxl.load_workbook(path, read_only=True)["Measurements"].max_row - 1
 
 
 def data_lines(path):

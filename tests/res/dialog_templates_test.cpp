@@ -152,10 +152,14 @@ TEST(DialogTemplates, WhatLiesBeyondAGrowingControlMovesAway) {
 TEST(MainMenu, HoldsItsFourCommandsInOrderThenTheHistoryAndTheStatisticsAfterTheOptions) {
   std::vector<int> ids;
   for (const MenuPopup& popup : kMainMenu.popups) {
-    for (const MenuCommand& command : popup.commands) ids.push_back(command.id);
+    for (const MenuCommand& command : popup.commands) {
+      ids.push_back(command.id);
+      for (const MenuCommand& item : command.submenu) ids.push_back(item.id);
+    }
   }
-  // "履歴(&R)", "統計(&S)" and "レポート(&P)" follow "オプション(&O)" in "ツール(&T)".
-  EXPECT_EQ(ids, (std::vector<int>{32771, 1, 32773, 32775, 32780, 32781, 32774}));
+  // "履歴(&R)", "統計(&S)" and "レポート(&P)" follow "オプション(&O)" in "ツール(&T)";
+  // last in it the pop-up "表示言語(&L)" (no command of its own) with "日本語" and "English".
+  EXPECT_EQ(ids, (std::vector<int>{32771, 1, 32773, 32775, 32780, 32781, 0, 32782, 32783, 32774}));
 }
 
 TEST(ProgramIcon, IsARoundedTileWithSeeThroughCorners) {
