@@ -130,7 +130,9 @@ def work_through(wine_run, prefix, program_path, screenshot):
     program = None
     try:
         with tempfile.TemporaryDirectory() as scratch:
-            program = subprocess.Popen([wine_run, prefix, program_path, "--virtual-terminal"], cwd=scratch,
+            # In Japanese whatever wine's own display language is (English in a
+            # fresh prefix): the steps find the windows by their Japanese texts.
+            program = subprocess.Popen([wine_run, prefix, program_path, "--virtual-terminal", "--lang", "ja"], cwd=scratch,
                                        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             main_window = wait_for(
                 lambda: next((w for w, n in visible_windows(env).items() if n == CAPTION), None),
