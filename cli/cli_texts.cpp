@@ -70,21 +70,6 @@ void AppendDescribed(std::string& text, std::string_view heading, const auto& it
 
 }  // namespace
 
-std::string Filled(std::string_view format, std::initializer_list<std::string_view> values) {
-  std::string text;
-  auto value = values.begin();
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == 'd') &&
-        value != values.end()) {
-      text += *value++;
-      ++i;
-    } else {
-      text += format[i];
-    }
-  }
-  return text;
-}
-
 std::optional<std::string> LanguageWordAsked(const std::vector<std::string>& words) {
   std::optional<std::string> asked;
   for (std::size_t i = 0; i < words.size(); ++i) {

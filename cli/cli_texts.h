@@ -1,11 +1,10 @@
 // dazozeda-cli's texts in the language it speaks. The code writes each
 // text in Japanese, as it is shown; `Tr` (text/catalogue.h) gives its
 // English form. Texts with values keep "%s" or "%d" where each value goes,
-// in the same order in both languages, and `Filled` puts the values in
-// after the text has been translated.
+// in the same order in both languages, and `Filled` (text/catalogue.h)
+// puts the values in after the text has been translated.
 #pragma once
 
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,10 +14,6 @@
 #include "text/language.h"
 
 namespace dz::cli {
-
-// `format` with each "%s" or "%d" replaced in turn by the next value; a
-// value is never read as a format itself.
-std::string Filled(std::string_view format, std::initializer_list<std::string_view> values);
 
 // The language asked for with the global option --lang (its value, as
 // written), looked for among the words before the command's name; nothing

@@ -8,7 +8,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <streambuf>
@@ -143,11 +142,8 @@ Console::~Console() {
 // script's, or a POSIX shell's) goes first, else the language the user
 // reads Windows in.
 Language SystemLanguage() {
-  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value && *value) return LanguageFromEnvironment();
-  }
-  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? Language::Japanese : Language::English;
+  return LanguageFromLocaleVariables().value_or(
+      PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? Language::Japanese : Language::English);
 }
 
 std::ostream& Console::out() { return g_out ? *g_out : std::cout; }

@@ -25,7 +25,7 @@ std::atomic<bool> g_interrupted{false};
 // not an abort with the runtime's own text.
 [[noreturn]] void OnTerminate() {
   const std::string what = dz::DescribeEscapedException(std::current_exception());
-  const std::string line = "dazozeda-cli: " + dz::cli::Filled(dz::Tr("予期しないエラーが発生しました: %s"), {what}) + "\n";
+  const std::string line = "dazozeda-cli: " + dz::Filled(dz::Tr("予期しないエラーが発生しました: %s"), {what}) + "\n";
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
   std::_Exit(dz::cli::kExitUnexpected);

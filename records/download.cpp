@@ -1,6 +1,5 @@
 #include "records/download.h"
 
-#include <initializer_list>
 #include <limits>
 #include <string_view>
 
@@ -19,19 +18,6 @@ bool IsTheNormalEnd(ResultCode result, std::uint32_t index, std::uint16_t report
 }
 
 // Replaces each "%d" of `format` in turn with the next number.
-std::string WithNumbers(std::string_view format, std::initializer_list<int> numbers) {
-  std::string text(format);
-  std::size_t from = 0;
-  for (int number : numbers) {
-    const std::size_t at = text.find("%d", from);
-    if (at == std::string::npos) break;
-    const std::string digits = std::to_string(number);
-    text.replace(at, 2, digits);
-    from = at + digits.size();
-  }
-  return text;
-}
-
 }  // namespace
 
 DownloadOutcome ReadStoredRecords(TerminalConnection& connection, std::span<StoredRecord> slots,
@@ -86,10 +72,12 @@ DownloadOutcome RunDownload(UsbHost& host, DownloadBuffer& buffer, const std::at
 }
 
 // In the language the program speaks: the format is translated, then filled.
-std::string DownloadedMessage(int recordCount) { return WithNumbers(Tr(messages::kDownloadedFormat), {recordCount}); }
+std::string DownloadedMessage(int recordCount) {
+  return Filled(Tr(messages::kDownloadedFormat), {std::to_string(recordCount)});
+}
 
 std::string MoreThanTakenMessage(int reportedCount, int taken) {
-  return WithNumbers(Tr(messages::kMoreThanTakenFormat), {reportedCount, taken});
+  return Filled(Tr(messages::kMoreThanTakenFormat), {std::to_string(reportedCount), std::to_string(taken)});
 }
 
 }  // namespace dz

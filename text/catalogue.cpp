@@ -25,6 +25,21 @@ std::string_view EnglishFor(std::string_view japanese) {
   return found == table.end() ? std::string_view{} : found->second;
 }
 
+std::string Filled(std::string_view format, std::initializer_list<std::string_view> values) {
+  std::string text;
+  auto value = values.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == 'd') &&
+        value != values.end()) {
+      text += *value++;
+      ++i;
+    } else {
+      text += format[i];
+    }
+  }
+  return text;
+}
+
 std::string_view Translated(std::string_view japanese, Language language) {
   if (language == Language::Japanese || japanese.empty()) return japanese;
   const std::string_view english = EnglishFor(japanese);

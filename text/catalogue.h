@@ -10,7 +10,9 @@
 // Japanese text in the sources that has no English form here.
 #pragma once
 
+#include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "text/language.h"
@@ -36,5 +38,9 @@ std::string_view EnglishFor(std::string_view japanese);
 std::string_view Translated(std::string_view japanese, Language language);
 inline std::string_view Tr(std::string_view japanese) { return Translated(japanese, CurrentLanguage()); }
 inline Message Tr(const Message& message) { return {Tr(message.text), Tr(message.caption), message.icon}; }
+
+// `format` (a text already translated) with each "%s" or "%d" replaced in
+// turn by the next value; a value is never read as a format itself.
+std::string Filled(std::string_view format, std::initializer_list<std::string_view> values);
 
 }  // namespace dz

@@ -26,13 +26,15 @@ Language LanguageFromLocaleName(std::string_view name) {
   return language == "ja" ? Language::Japanese : Language::English;
 }
 
-Language LanguageFromEnvironment() {
+std::optional<Language> LanguageFromLocaleVariables() {
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(variable);
     if (value && *value) return LanguageFromLocaleName(value);
   }
-  return Language::Japanese;
+  return std::nullopt;
 }
+
+Language LanguageFromEnvironment() { return LanguageFromLocaleVariables().value_or(Language::Japanese); }
 
 void SetCurrentLanguage(Language language) { current.store(language, std::memory_order_relaxed); }
 

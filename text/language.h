@@ -23,7 +23,9 @@ std::string_view LanguageWord(Language language);
 Language LanguageFromLocaleName(std::string_view name);
 
 // The way POSIX finds the messages' language: the first of LC_ALL,
-// LC_MESSAGES and LANG that is set and not empty.
+// LC_MESSAGES and LANG that is set and not empty; nothing when none is.
+std::optional<Language> LanguageFromLocaleVariables();
+// The same, Japanese when none is set.
 Language LanguageFromEnvironment();
 
 void SetCurrentLanguage(Language language);
