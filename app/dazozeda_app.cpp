@@ -15,7 +15,7 @@
 #include "ui/qt_prompts.h"
 #include "ui/window_language.h"
 #include "windows/archive_settings.h"
-#include "windows/dazozeda_dlg.h"
+#include "windows/main_window.h"
 
 namespace dz {
 
@@ -74,7 +74,7 @@ int CDazozedaApp::Run(int argc, char** argv) {
   application.SetPrompts(&prompts);
   // Where the record archive is: a key of the same file.
   SettingsArchiveLocationStore archive;
-  CDazozedaDlg mainWindow({*terminal.host, prompts, &settings, &archive});
+  MainWindow mainWindow({*terminal.host, prompts, &settings, &archive});
   mainWindow.exec();
   return 0;
 }

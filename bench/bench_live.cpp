@@ -35,8 +35,8 @@
 #include "res/dialog_134_live_monitor.h"
 #include "sim/sim_usb_host.h"
 #include "ui/scripted_prompts.h"
-#include "windows/kavo_dlg.h"
-#include "windows/live_chart_dlg.h"
+#include "windows/live_monitor.h"
+#include "windows/live_chart.h"
 #include "windows/parked_live_readers.h"
 
 namespace dz {
@@ -74,7 +74,7 @@ struct LiveWindow {
     terminal = std::make_shared<VirtualTerminal>();
     terminal->SetLive(std::move(script));
     host.AddDevice(terminal);
-    dialog = std::make_unique<CKavoDlg>(ui::WindowContext{host, prompts});
+    dialog = std::make_unique<LiveMonitor>(ui::WindowContext{host, prompts});
     dialog->form().ControlAs<QLineEdit>(lm::kUpperLimit)->setText(QStringLiteral("15"));
     dialog->form().ControlAs<QLineEdit>(lm::kLowerLimit)->setText(QStringLiteral("10"));
     dialog->show();
@@ -90,7 +90,7 @@ struct LiveWindow {
   SimUsbHost host;
   std::shared_ptr<VirtualTerminal> terminal;
   ui::ScriptedPrompts prompts;
-  std::unique_ptr<CKavoDlg> dialog;
+  std::unique_ptr<LiveMonitor> dialog;
 };
 
 // One flood: packets listed per second over two seconds after half a
@@ -317,7 +317,7 @@ void BM_LiveChartFrame(benchmark::State& state) {
   window.Click(lm::kChart);
   window.Click(lm::kStart);
   RunEventLoopFor(std::chrono::milliseconds(50));
-  CLiveChartDlg* chart = window.dialog->liveChart();
+  LiveChart* chart = window.dialog->liveChart();
   std::size_t i = 0;
   for (; i < 1'000'000; ++i) window.dialog->OnLivePacket(packets[i % 3]);
   for (auto _ : state) {

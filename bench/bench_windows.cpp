@@ -23,8 +23,8 @@
 #include "sim/terminal_choice.h"
 #include "ui/qt_prompts.h"
 #include "ui/scripted_prompts.h"
-#include "windows/advance_dlg.h"
-#include "windows/dazozeda_dlg.h"
+#include "windows/progress_window.h"
+#include "windows/main_window.h"
 
 extern char** environ;
 
@@ -45,7 +45,7 @@ void BM_Download500ThroughProgressWindow(benchmark::State& state) {
     terminal->SetLatencyMs(1);
     host.AddDevice(terminal);
     ui::ScriptedPrompts prompts;
-    CAdvanceDlg dialog({host, prompts});
+    ProgressWindow dialog({host, prompts});
     const auto start = Clock::now();
     dialog.exec();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -118,7 +118,7 @@ int RunStartupChild(char* program) {
   CDazozedaApp::InitInstance(application);
   const TerminalChoice terminal = ChooseTerminal(/*virtualTerminal=*/true, "");
   ui::QtPrompts prompts;
-  CDazozedaDlg window({*terminal.host, prompts});
+  MainWindow window({*terminal.host, prompts});
   FirstPaint watch;
   window.installEventFilter(&watch);
   window.exec();

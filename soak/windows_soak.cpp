@@ -27,8 +27,8 @@
 #include "sim/sim_usb_host.h"
 #include "soak/process_figures.h"
 #include "ui/scripted_prompts.h"
-#include "windows/advance_dlg.h"
-#include "windows/kavo_dlg.h"
+#include "windows/progress_window.h"
+#include "windows/live_monitor.h"
 #include "windows/parked_live_readers.h"
 
 namespace dz::soak {
@@ -71,7 +71,7 @@ TEST(WindowsSoak, TenThousandDownloadsLeaveNothingBehind) {
   const long warmAt = std::min(100L, downloads);
   const auto start = Clock::now();
   for (long i = 1; i <= downloads; ++i) {
-    CAdvanceDlg dialog({host, prompts});
+    ProgressWindow dialog({host, prompts});
     dialog.exec();
     ASSERT_EQ(dialog.recordCount(), 120) << "download " << i;
     if (i == warmAt) warm = MeasureProcess();
@@ -94,7 +94,7 @@ struct LiveWindow {
     terminal = std::make_shared<VirtualTerminal>();
     terminal->SetLive(std::move(script));
     host.AddDevice(terminal);
-    dialog = std::make_unique<CKavoDlg>(ui::WindowContext{host, prompts});
+    dialog = std::make_unique<LiveMonitor>(ui::WindowContext{host, prompts});
     dialog->form().ControlAs<QLineEdit>(lm::kUpperLimit)->setText(QStringLiteral("15"));
     dialog->form().ControlAs<QLineEdit>(lm::kLowerLimit)->setText(QStringLiteral("10"));
     dialog->show();
@@ -109,7 +109,7 @@ struct LiveWindow {
   SimUsbHost host;
   std::shared_ptr<VirtualTerminal> terminal;
   ui::ScriptedPrompts prompts;
-  std::unique_ptr<CKavoDlg> dialog;
+  std::unique_ptr<LiveMonitor> dialog;
 };
 
 TEST(WindowsSoak, AMillionLivePacketsInOneRun) {

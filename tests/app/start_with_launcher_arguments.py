@@ -49,7 +49,7 @@ def main() -> int:
         problems = []
         if result.returncode != 0:
             problems.append(f"exit status {result.returncode}")
-        if len(shown) != 1 or not shown[0].startswith("shown: dz::CDazozedaDlg "):
+        if len(shown) != 1 or not shown[0].startswith("shown: dz::MainWindow "):
             problems.append("the main window was not shown")
         elif style and f" style={style} " not in shown[0]:
             problems.append(f"the style {style} was not applied")

@@ -19,7 +19,7 @@
 #include "support/window_test_support.h"
 #include "ui/scripted_prompts.h"
 #include "ui/text_table_model.h"
-#include "windows/dazozeda_dlg.h"
+#include "windows/main_window.h"
 
 namespace dz {
 namespace {
@@ -229,7 +229,7 @@ TEST_F(CsvExportTest, TheMainWindowsButtonAndMenuExportTheRecordTable) {
   auto terminal = std::make_shared<VirtualTerminal>();
   terminal->SetRecords(test::DemoRecords(2));
   host.AddDevice(terminal);
-  CDazozedaDlg window(ui::WindowContext{host, prompts});
+  MainWindow window(ui::WindowContext{host, prompts});
   window.show();
 
   // An empty table first: both commands give the empty-list message.

@@ -49,7 +49,7 @@ TEST(DataPageErase, EnterOrEscapeOnTheQuestionErasesNothing) {
   terminal->SetRecords(std::vector<StoredRecord>(3));
   host.AddDevice(terminal);
   ui::QtPrompts prompts;
-  COptionDlgEx window(ui::WindowContext{host, prompts});
+  OptionsWindow window(ui::WindowContext{host, prompts});
   window.show();
   QPushButton* erase = window.dataPage().form().ControlAs<QPushButton>(dp::kErase);
   for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {

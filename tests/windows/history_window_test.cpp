@@ -2,7 +2,7 @@
 // and the history window searches it, exports it and chooses where it is.
 // Real widgets offscreen, the in-process virtual terminal, real SQLite
 // archives in a temporary folder.
-#include "windows/history_dlg.h"
+#include "windows/history_window.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -36,8 +36,8 @@
 #include "ui/record_report.h"
 #include "ui/scripted_prompts.h"
 #include "stats/record_stats.h"
-#include "windows/dazozeda_dlg.h"
-#include "windows/record_stats_dlg.h"
+#include "windows/main_window.h"
+#include "windows/record_statistics.h"
 
 namespace dz {
 namespace {
@@ -76,20 +76,20 @@ class ArchiveWindowsTest : public ::testing::Test {
   }
 
   // The history window, shown and done with its first search.
-  std::unique_ptr<CHistoryDlg> OpenHistory() {
-    auto history = std::make_unique<CHistoryDlg>(Context());
+  std::unique_ptr<HistoryWindow> OpenHistory() {
+    auto history = std::make_unique<HistoryWindow>(Context());
     history->show();
     EXPECT_TRUE(test::WaitUntil([&] { return history->ready(); }));
     return history;
   }
 
-  static QString Found(const CHistoryDlg& history) {
+  static QString Found(const HistoryWindow& history) {
     return history.form().ControlAs<QLabel>(hw::kFoundCount)->text();
   }
-  static void Type(CHistoryDlg& history, int id, const QString& text) {
+  static void Type(HistoryWindow& history, int id, const QString& text) {
     history.form().ControlAs<QLineEdit>(id)->setText(text);
   }
-  static void Click(CHistoryDlg& history, int id) {
+  static void Click(HistoryWindow& history, int id) {
     QTest::mouseClick(history.form().ControlAs<QPushButton>(id), Qt::LeftButton);
   }
 
@@ -102,7 +102,7 @@ class ArchiveWindowsTest : public ::testing::Test {
 TEST_F(ArchiveWindowsTest, ADownloadIsArchivedBeforeItsCountMessage) {
   const auto records = test::DemoRecords(10);
   Plug(records);
-  CDazozedaDlg window(Context());
+  MainWindow window(Context());
   window.show();
   std::uint64_t keptAtTheCount = 0;
   prompts.onMessage = [&](const RecordedMessage&) {
@@ -124,7 +124,7 @@ TEST_F(ArchiveWindowsTest, AnArchiveThatCannotBeWrittenLeavesTheDownloadAsItIsAn
   std::ofstream(folder.File("a-file")) << "not a folder";
   store.Save(ArchiveLocation::SqliteFile(folder.File("a-file") + "/archive.sqlite"));
   Plug(test::DemoRecords(10));
-  CDazozedaDlg window(Context());
+  MainWindow window(Context());
   window.show();
   QTest::mouseClick(window.form().ControlAs<QPushButton>(mw::kDownload), Qt::LeftButton);
 
@@ -141,7 +141,7 @@ TEST_F(ArchiveWindowsTest, AnArchiveThatCannotBeWrittenLeavesTheDownloadAsItIsAn
 TEST_F(ArchiveWindowsTest, WithTheArchiveOffNothingIsKeptAndNothingIsSaid) {
   store.Save(ArchiveLocation::Off());
   Plug(test::DemoRecords(4));
-  CDazozedaDlg window(Context());
+  MainWindow window(Context());
   window.show();
   QTest::mouseClick(window.form().ControlAs<QPushButton>(mw::kDownload), Qt::LeftButton);
   ASSERT_EQ(prompts.messages().size(), 1u);
@@ -150,7 +150,7 @@ TEST_F(ArchiveWindowsTest, WithTheArchiveOffNothingIsKeptAndNothingIsSaid) {
 }
 
 TEST_F(ArchiveWindowsTest, TheToolsMenuOpensTheHistoryAfterItsOptionsAndBeforeTheStatistics) {
-  CDazozedaDlg window(Context());
+  MainWindow window(Context());
   window.show();
   QMenu* tools = window.form().menuBar()->actions()[1]->menu();
   ASSERT_NE(tools, nullptr);
@@ -161,7 +161,7 @@ TEST_F(ArchiveWindowsTest, TheToolsMenuOpensTheHistoryAfterItsOptionsAndBeforeTh
 
   bool opened = false;
   test::User user([&] {
-    auto* history = test::ActiveModal<CHistoryDlg>();
+    auto* history = test::ActiveModal<HistoryWindow>();
     if (history == nullptr || !history->ready()) return false;
     opened = history->windowTitle() == Utf8("履歴");
     history->reject();
@@ -294,7 +294,7 @@ TEST_F(ArchiveWindowsTest, TheFiltersNarrowTheListAndABadFieldIsRefused) {
 TEST_F(ArchiveWindowsTest, TheHistorysCsvIsByteForByteTheRecordTablesCsv) {
   const auto records = test::DemoRecords(40);
   Plug(records);
-  CDazozedaDlg window(Context());
+  MainWindow window(Context());
   window.show();
   QTest::mouseClick(window.form().ControlAs<QPushButton>(mw::kDownload), Qt::LeftButton);
   ASSERT_EQ(window.recordTableModel().RowCount(), 40);
@@ -342,7 +342,7 @@ TEST_F(ArchiveWindowsTest, TheStatisticsAreThoseOfTheRecordsTheSearchFound) {
   for (const StoredRecord& record : others) expected.Add(FiguresOfRow(FormatRecordRow(record)));
   std::vector<RecordGroup> shown;
   test::User user([&] {
-    auto* dialog = test::ActiveModal<CRecordStatsDlg>();
+    auto* dialog = test::ActiveModal<RecordStatisticsWindow>();
     if (dialog == nullptr) return false;
     shown = dialog->statistics().groups();
     dialog->accept();

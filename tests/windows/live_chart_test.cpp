@@ -3,7 +3,7 @@
 // and band, which follow a change of basis or limits at the next START),
 // the running figures, min/max decimation on a run of many packets, each
 // chart's save menu, and the room it takes when resized.
-#include "windows/live_chart_dlg.h"
+#include "windows/live_chart.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@
 #include "sim/sim_usb_host.h"
 #include "support/window_test_support.h"
 #include "ui/scripted_prompts.h"
-#include "windows/kavo_dlg.h"
+#include "windows/live_monitor.h"
 #include "windows/parked_live_readers.h"
 
 namespace dz {
@@ -76,7 +76,7 @@ class LiveChartTest : public ::testing::Test {
     host.SetEventLogging(false);
     terminal = std::make_shared<VirtualTerminal>();
     host.AddDevice(terminal);
-    monitor = std::make_unique<CKavoDlg>(ui::WindowContext{host, prompts});
+    monitor = std::make_unique<LiveMonitor>(ui::WindowContext{host, prompts});
     monitor->show();
   }
   ~LiveChartTest() override {
@@ -98,18 +98,18 @@ class LiveChartTest : public ::testing::Test {
     ASSERT_TRUE(test::WaitUntil([&] { return monitor->listModel().rows().size() >= count; }));
     Button(lm::kStop)->click();
   }
-  CLiveChartDlg* OpenChart() {
+  LiveChart* OpenChart() {
     QTest::mouseClick(Button(lm::kChart), Qt::LeftButton);
-    CLiveChartDlg* chart = monitor->liveChart();
+    LiveChart* chart = monitor->liveChart();
     if (chart != nullptr) test::WaitUntil([&] { return chart->isVisible(); });
     return chart;
   }
-  QString Figure(CLiveChartDlg& chart, int id) const { return chart.form().ControlAs<QLabel>(id)->text(); }
+  QString Figure(LiveChart& chart, int id) const { return chart.form().ControlAs<QLabel>(id)->text(); }
 
   SimUsbHost host;
   std::shared_ptr<VirtualTerminal> terminal;
   ui::ScriptedPrompts prompts;
-  std::unique_ptr<CKavoDlg> monitor;
+  std::unique_ptr<LiveMonitor> monitor;
 };
 
 TEST_F(LiveChartTest, TheMonitorsNewButtonSitsInFreeSpaceAndOpensOneChartBesideIt) {
@@ -125,7 +125,7 @@ TEST_F(LiveChartTest, TheMonitorsNewButtonSitsInFreeSpaceAndOpensOneChartBesideI
   EXPECT_FALSE(button->geometry().intersects(Button(lm::kClose)->geometry()));
 
   EXPECT_EQ(monitor->liveChart(), nullptr);
-  CLiveChartDlg* chart = OpenChart();
+  LiveChart* chart = OpenChart();
   ASSERT_NE(chart, nullptr);
   EXPECT_EQ(chart->windowTitle(), QString::fromUtf8("グラフ"));
   EXPECT_FALSE(chart->isModal());
@@ -144,7 +144,7 @@ TEST_F(LiveChartTest, AfterAScriptedRunThePointsAreColouredByGradeBetweenTheLimi
   SetLimits("15", "10");
   Run({Packet("12.34", "56.78"), Packet(" 9.99", "40.0"), Packet("15.1", "61.2"), Packet("abc", "50.0"),
        Packet("14.0", "55.5")});
-  CLiveChartDlg* chart = OpenChart();
+  LiveChart* chart = OpenChart();
   ASSERT_NE(chart, nullptr);
   chart->Refresh();
   const ui::ChartPanel& trend = *chart->trendPanel();
@@ -212,7 +212,7 @@ TEST_F(LiveChartTest, AfterAScriptedRunThePointsAreColouredByGradeBetweenTheLimi
 TEST_F(LiveChartTest, TheLimitLinesFollowAChangeOfBasisAndLimitsAtTheNextStart) {
   SetLimits("15", "10");
   Run({Packet("12.34", "56.78"), Packet("16.0", "40.0")});
-  CLiveChartDlg* chart = OpenChart();
+  LiveChart* chart = OpenChart();
   ASSERT_NE(chart, nullptr);
   chart->Refresh();
   const ui::ChartPanel& trend = *chart->trendPanel();
@@ -248,7 +248,7 @@ TEST_F(LiveChartTest, TheLimitLinesFollowAChangeOfBasisAndLimitsAtTheNextStart) 
 }
 
 TEST_F(LiveChartTest, ALongRunKeepsAFewPointsPerPixelColumnAndEverySpike) {
-  CLiveChartDlg* chart = OpenChart();
+  LiveChart* chart = OpenChart();
   ASSERT_NE(chart, nullptr);
   SetLimits("15", "10");
   terminal->SetLive({.enabled = false});
@@ -287,19 +287,19 @@ TEST_F(LiveChartTest, ALongRunKeepsAFewPointsPerPixelColumnAndEverySpike) {
 
 TEST_F(LiveChartTest, FollowsTheRunByItselfWhileShown) {
   SetLimits("15", "10");
-  CLiveChartDlg* chart = OpenChart();
+  LiveChart* chart = OpenChart();
   ASSERT_NE(chart, nullptr);
   terminal->SetLive({.enabled = true, .packets = {Packet("12.34", "56.78")}, .intervalMs = 5, .repeat = true});
   Button(lm::kStart)->click();
   const ui::ChartPanel& trend = *chart->trendPanel();
   EXPECT_TRUE(test::WaitUntil([&] { return PointsOf(trend, "good").size() >= 3; }, 5s));
   Button(lm::kStop)->click();
-  EXPECT_GE(chart->frameIntervalMs(), CLiveChartDlg::kFrameMs);
-  EXPECT_LE(chart->frameIntervalMs(), CLiveChartDlg::kSlowestFrameMs);
+  EXPECT_GE(chart->frameIntervalMs(), LiveChart::kFrameMs);
+  EXPECT_LE(chart->frameIntervalMs(), LiveChart::kSlowestFrameMs);
 }
 
 TEST_F(LiveChartTest, EachChartHasItsSaveMenuAndTheTrendTakesTheRoomTheWindowGains) {
-  CLiveChartDlg* chart = OpenChart();
+  LiveChart* chart = OpenChart();
   ASSERT_NE(chart, nullptr);
   for (ui::ChartPanel* panel : {chart->trendPanel(), chart->overviewPanel()}) {
     EXPECT_NE(panel->saveAction(ui::ImageFormat::Png), nullptr);

@@ -2,7 +2,7 @@
 // runs with packets, STOP, the timer after a failed open, the basis during
 // a run, closing during a run, the CSV export of the live list, the window
 // made larger, the list following its newest row, and its size kept.
-#include "windows/kavo_dlg.h"
+#include "windows/live_monitor.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@
 #include "support/settings_file.h"
 #include "support/window_test_support.h"
 #include "ui/scripted_prompts.h"
-#include "windows/dazozeda_dlg.h"
+#include "windows/main_window.h"
 #include "windows/parked_live_readers.h"
 
 namespace dz {
@@ -53,7 +53,7 @@ class LiveMonitorTest : public ::testing::Test {
     host.SetEventLogging(false);
     terminal = std::make_shared<VirtualTerminal>();
     host.AddDevice(terminal);
-    dialog = std::make_unique<CKavoDlg>(ui::WindowContext{host, prompts});
+    dialog = std::make_unique<LiveMonitor>(ui::WindowContext{host, prompts});
   }
 
   ~LiveMonitorTest() override {
@@ -103,7 +103,7 @@ class LiveMonitorTest : public ::testing::Test {
   SimUsbHost host;
   std::shared_ptr<VirtualTerminal> terminal;
   ui::ScriptedPrompts prompts;
-  std::unique_ptr<CKavoDlg> dialog;
+  std::unique_ptr<LiveMonitor> dialog;
 };
 
 std::vector<QString> Texts(const char* number, const char* tension, const char* frequency,
@@ -146,8 +146,8 @@ TEST_F(LiveMonitorTest, ANewWindowIsIdleWithForceChosenEmptyLimitsAndAnEmptyList
   EXPECT_FALSE(list->isSortingEnabled());
   // The list's own font: a cell 18 pixels high; the other controls keep the dialog's.
   EXPECT_EQ(list->font().family(), QString::fromUtf8("ＭＳ ゴシック"));
-  EXPECT_LE(QFontMetrics(list->font()).height(), CKavoDlg::kListFontHeight);
-  EXPECT_GE(QFontMetrics(list->font()).height(), CKavoDlg::kListFontHeight - 2);
+  EXPECT_LE(QFontMetrics(list->font()).height(), LiveMonitor::kListFontHeight);
+  EXPECT_GE(QFontMetrics(list->font()).height(), LiveMonitor::kListFontHeight - 2);
   EXPECT_NE(Button(lm::kStart)->font(), list->font());
 }
 
@@ -362,7 +362,7 @@ TEST_F(LiveMonitorTest, WithoutATerminalC1IsShownAndTheWindowIsIdleAgainSoonAfte
   EXPECT_EQ(box.caption, QString::fromUtf8("USB通信"));
   EXPECT_EQ(box.icon, MessageIcon::Error);
   EXPECT_EQ(box.owner, dialog.get());
-  EXPECT_EQ(box.ownerClass, QStringLiteral("dz::CKavoDlg"));
+  EXPECT_EQ(box.ownerClass, QStringLiteral("dz::LiveMonitor"));
   EXPECT_TRUE(box.ownerVisible);
   EXPECT_EQ(Rows(), 0u);
   EXPECT_EQ(host.OpenFiles(), 0);
@@ -471,10 +471,10 @@ TEST_F(LiveMonitorTest, ClosingDuringARunStopsTheReaderWhicheverWayTheWindowIsCl
   enum class Way { CloseButton, Enter, Escape, CloseBox };
   for (const Way way : {Way::CloseButton, Way::Enter, Way::Escape, Way::CloseBox}) {
     SCOPED_TRACE(static_cast<int>(way));
-    dialog = std::make_unique<CKavoDlg>(ui::WindowContext{host, prompts});
+    dialog = std::make_unique<LiveMonitor>(ui::WindowContext{host, prompts});
     Script({Packet("12.34", "56.78"), Packet("9.99", "1")}, 0);
     test::User user([&] {
-      if (test::ActiveModal<CKavoDlg>() != dialog.get()) return false;
+      if (test::ActiveModal<LiveMonitor>() != dialog.get()) return false;
       if (!dialog->IsRunning()) {
         Click(lm::kStart);
         return false;
@@ -651,20 +651,20 @@ TEST(LiveMonitorSizes, SizeAndPlaceComeBackWhenItOpensAgainAndAfterARestart) {
   QRect left;
   {
     auto store = file.Open();
-    CKavoDlg first({host, prompts, store.get()});
+    LiveMonitor first({host, prompts, store.get()});
     first.show();
     left = QRect(QPoint(30, 20), first.size() + QSize(90, 70));
     first.setGeometry(left);
     QApplication::processEvents();
     first.reject();
     // Opened again in the same run.
-    CKavoDlg again({host, prompts, store.get()});
+    LiveMonitor again({host, prompts, store.get()});
     again.show();
     EXPECT_EQ(again.geometry(), left);
     again.accept();
   }
   auto store = file.Open();
-  CKavoDlg restarted({host, prompts, store.get()});
+  LiveMonitor restarted({host, prompts, store.get()});
   restarted.show();
   QApplication::processEvents();
   EXPECT_EQ(restarted.geometry(), left);
@@ -674,11 +674,11 @@ TEST(LiveMonitorSizes, SizeAndPlaceComeBackWhenItOpensAgainAndAfterARestart) {
 TEST(LiveMonitorFromMainWindow, KavoOpensTheLiveMonitorModallyOverTheMainWindow) {
   SimUsbHost host;
   ui::ScriptedPrompts prompts;
-  CDazozedaDlg mainWindow({host, prompts});
+  MainWindow mainWindow({host, prompts});
   mainWindow.show();
-  CKavoDlg* opened = nullptr;
+  LiveMonitor* opened = nullptr;
   test::User user([&] {
-    auto* kavo = test::ActiveModal<CKavoDlg>();
+    auto* kavo = test::ActiveModal<LiveMonitor>();
     if (kavo == nullptr) return false;
     opened = kavo;
     EXPECT_EQ(kavo->parentWidget(), &mainWindow);
@@ -689,7 +689,7 @@ TEST(LiveMonitorFromMainWindow, KavoOpensTheLiveMonitorModallyOverTheMainWindow)
   QTest::mouseClick(mainWindow.form().ControlAs<QPushButton>(res::main_window::kKavo), Qt::LeftButton);
   EXPECT_TRUE(user.done());
   EXPECT_NE(opened, nullptr);
-  EXPECT_EQ(mainWindow.findChild<CKavoDlg*>(), nullptr) << "destroyed when it closed";
+  EXPECT_EQ(mainWindow.findChild<LiveMonitor*>(), nullptr) << "destroyed when it closed";
   EXPECT_TRUE(prompts.messages().empty());
 }
 

@@ -1,6 +1,6 @@
 // The main window driven as a user drives it: real widgets, offscreen, the
 // in-process virtual terminal, and scripted prompts in place of the boxes.
-#include "windows/dazozeda_dlg.h"
+#include "windows/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,8 @@
 #include "ui/window_language.h"
 #include "support/window_test_support.h"
 #include "ui/scripted_prompts.h"
-#include "windows/about_dlg.h"
-#include "windows/advance_dlg.h"
+#include "windows/version_box.h"
+#include "windows/progress_window.h"
 
 namespace dz {
 namespace {
@@ -41,7 +41,7 @@ class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest() {
     host.SetEventLogging(false);
-    window = std::make_unique<CDazozedaDlg>(ui::WindowContext{host, prompts});
+    window = std::make_unique<MainWindow>(ui::WindowContext{host, prompts});
     window->show();
   }
 
@@ -63,7 +63,7 @@ class MainWindowTest : public ::testing::Test {
 
   SimUsbHost host;
   ui::ScriptedPrompts prompts;
-  std::unique_ptr<CDazozedaDlg> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 // The status line follows the terminal as it is plugged in and out, and
@@ -192,7 +192,7 @@ TEST_P(NothingRead, ReportsZeroAndKeepsTheTableUnlessTheTerminalHasNoRecords) {
   bool progressWindowOpenAtTheCount = true;
   prompts.onMessage = [&](const RecordedMessage& box) {
     if (box.owner == window.get()) {
-      auto* progress = window->findChild<CAdvanceDlg*>();
+      auto* progress = window->findChild<ProgressWindow*>();
       progressWindowOpenAtTheCount = progress != nullptr && progress->isVisible();
     }
   };
@@ -206,7 +206,7 @@ TEST_P(NothingRead, ReportsZeroAndKeepsTheTableUnlessTheTerminalHasNoRecords) {
     EXPECT_EQ(failure.caption, Utf8("USB通信"));
     EXPECT_EQ(failure.icon, MessageIcon::Error);
     EXPECT_EQ(failure.buttons, ui::PromptButtons::Ok);
-    EXPECT_EQ(failure.ownerClass, QStringLiteral("dz::CAdvanceDlg")) << "over the progress window";
+    EXPECT_EQ(failure.ownerClass, QStringLiteral("dz::ProgressWindow")) << "over the progress window";
     EXPECT_TRUE(failure.ownerVisible);
   }
   const RecordedMessage& count = boxes.back();
@@ -252,7 +252,7 @@ TEST_F(MainWindowTest, ACountOfZeroWithARefusedFirstReadSendsNoProgress) {
   host.AddDevice(std::make_shared<VirtualTerminal>());
   int minimum = -1, maximum = -1, value = -1;
   prompts.onMessage = [&](const RecordedMessage&) {
-    auto* bar = window->findChild<CAdvanceDlg*>()->findChild<QProgressBar*>(QStringLiteral("1020"));
+    auto* bar = window->findChild<ProgressWindow*>()->findChild<QProgressBar*>(QStringLiteral("1020"));
     minimum = bar->minimum();
     maximum = bar->maximum();
     value = bar->value();
@@ -317,7 +317,7 @@ TEST_P(FailedRead, ShowsC2ThenTheCountOfTheRecordsReadWhichTheTableShows) {
   EXPECT_EQ(boxes[0].text, Utf8("デバイスとの通信に失敗しました"));
   EXPECT_EQ(boxes[0].caption, Utf8("USB通信"));
   EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
-  EXPECT_EQ(boxes[0].ownerClass, QStringLiteral("dz::CAdvanceDlg")) << "over the progress window";
+  EXPECT_EQ(boxes[0].ownerClass, QStringLiteral("dz::ProgressWindow")) << "over the progress window";
   EXPECT_TRUE(boxes[0].ownerVisible);
   EXPECT_EQ(boxes[1].text, Utf8(std::to_string(c.kept) + "件取得しました。"));
   EXPECT_EQ(boxes[1].owner, window.get());
@@ -347,7 +347,7 @@ TEST_F(MainWindowTest, CancellingWhileIndex4IsReadKeepsFiveRecords) {
   terminal->SetLatencyMs(150);  // real time: the click lands during a read
   int clicks = 0;
   test::User user([&] {
-    auto* progress = test::ActiveModal<CAdvanceDlg>();
+    auto* progress = test::ActiveModal<ProgressWindow>();
     if (progress == nullptr || terminal->FramesHandled() < 6) return false;  // count + index 0..4
     auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("1"));
     EXPECT_EQ(cancel->text(), Utf8("中止"));
@@ -394,7 +394,7 @@ TEST_F(MainWindowTest, ExitAndTheCloseBoxEndTheModalRun) {
 TEST_F(MainWindowTest, VersionOpensTheVersionBox) {
   QString shown;
   test::User user([&] {
-    auto* about = test::ActiveModal<CAboutDlg>();
+    auto* about = test::ActiveModal<VersionBox>();
     if (about == nullptr) return false;
     shown = about->findChild<QLabel*>(QStringLiteral("1013"))->text();
     about->accept();
@@ -405,7 +405,7 @@ TEST_F(MainWindowTest, VersionOpensTheVersionBox) {
   EXPECT_EQ(shown, QStringLiteral("Version 1.0.0.6"));
 }
 
-QLabel* CopyrightLine(const CDazozedaDlg& window) {
+QLabel* CopyrightLine(const MainWindow& window) {
   for (QLabel* label : window.findChildren<QLabel*>()) {
     if (label->text() == Utf8(res::kCopyrightLine)) return label;
   }
@@ -447,13 +447,13 @@ TEST_F(MainWindowTest, MadeLargerTheTableTakesTheRoomTheButtonsStayTopLeftTheCop
 // program is ended and started again.
 class MainWindowSizesTest : public ::testing::Test {
  protected:
-  std::unique_ptr<CDazozedaDlg> Open(QSettings& store) {
-    auto opened = std::make_unique<CDazozedaDlg>(ui::WindowContext{host, prompts, &store});
+  std::unique_ptr<MainWindow> Open(QSettings& store) {
+    auto opened = std::make_unique<MainWindow>(ui::WindowContext{host, prompts, &store});
     opened->show();
     QApplication::processEvents();
     return opened;
   }
-  static std::vector<int> Widths(const CDazozedaDlg& window) {
+  static std::vector<int> Widths(const MainWindow& window) {
     std::vector<int> widths;
     const QHeaderView* header = window.recordTable()->horizontalHeader();
     for (int i = 0; i < header->count(); ++i) widths.push_back(header->sectionSize(i));
@@ -534,7 +534,7 @@ TEST_F(MainWindowSizesTest, ASettingsFileWithGarbageGivesTheDefaults) {
   QSize opened;
   {
     SimUsbHost otherHost;
-    CDazozedaDlg plain({otherHost, prompts});
+    MainWindow plain({otherHost, prompts});
     plain.show();
     opened = plain.size();
   }

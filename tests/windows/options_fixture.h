@@ -16,7 +16,7 @@
 #include "sim/sim_usb_host.h"
 #include "support/bytes.h"
 #include "ui/scripted_prompts.h"
-#include "windows/option_dlg_ex.h"
+#include "windows/options_window.h"
 
 namespace dz::test {
 
@@ -92,7 +92,7 @@ class OptionsTest : public ::testing::Test {
     fakeNowReads = 0;
     host.UseVirtualClock();
     if (plugged) host.AddDevice(terminal);
-    window = std::make_unique<COptionDlgEx>(ui::WindowContext{counting, prompts}, nullptr, &FakeNow);
+    window = std::make_unique<OptionsWindow>(ui::WindowContext{counting, prompts}, nullptr, &FakeNow);
     window->show();
   }
 
@@ -146,7 +146,7 @@ class OptionsTest : public ::testing::Test {
   CountingHost counting{host};
   std::shared_ptr<VirtualTerminal> terminal = std::make_shared<VirtualTerminal>();
   ui::ScriptedPrompts prompts;
-  std::unique_ptr<COptionDlgEx> window;
+  std::unique_ptr<OptionsWindow> window;
 };
 
 }  // namespace dz::test

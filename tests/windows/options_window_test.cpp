@@ -22,7 +22,7 @@
 #include "res/menu_129_main_menu.h"
 #include "support/window_test_support.h"
 #include "ui/tab_control.h"
-#include "windows/dazozeda_dlg.h"
+#include "windows/main_window.h"
 
 namespace dz::test {
 namespace {
@@ -36,6 +36,7 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 QPushButton* Button(const ui::DialogForm& form, int id) { return form.ControlAs<QPushButton>(id); }
 
+// The tests' suite name; the window itself is written dz::OptionsWindow below.
 using OptionsWindow = OptionsTest;
 
 TEST_F(OptionsWindow, HasItsCaptionTabsAndCloseButton) {
@@ -124,7 +125,7 @@ TEST_F(OptionsWindow, EveryTextFitsItsControl) {
 // How the window ends, with nothing sent on the way.
 struct EndCase {
   const char* name;
-  std::function<void(COptionDlgEx&)> act;
+  std::function<void(dz::OptionsWindow&)> act;
   int result;
 };
 
@@ -137,7 +138,7 @@ TEST_P(OptionsWindowEnds, ByItsButtonEscapeTheCloseBoxOrEnter) {
   Judge<QRadioButton>(jp::kByTension)->click();
   Judge<QLineEdit>(jp::kUpperLimit)->setText(QStringLiteral("abc"));
   User user([&] {
-    if (ActiveModal<COptionDlgEx>() != window.get()) return false;
+    if (ActiveModal<dz::OptionsWindow>() != window.get()) return false;
     GetParam().act(*window);
     return true;
   });
@@ -148,18 +149,18 @@ TEST_P(OptionsWindowEnds, ByItsButtonEscapeTheCloseBoxOrEnter) {
 }
 
 const EndCase kEndCases[] = {
-    {"CloseButton", [](COptionDlgEx& w) { QTest::mouseClick(Button(w.form(), ow::kClose), Qt::LeftButton); },
+    {"CloseButton", [](dz::OptionsWindow& w) { QTest::mouseClick(Button(w.form(), ow::kClose), Qt::LeftButton); },
      QDialog::Accepted},
-    {"Escape", [](COptionDlgEx& w) { QTest::keyClick(&w, Qt::Key_Escape); }, QDialog::Rejected},
+    {"Escape", [](dz::OptionsWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }, QDialog::Rejected},
     {"EscapeInAPage",
-     [](COptionDlgEx& w) {
+     [](dz::OptionsWindow& w) {
        QTest::keyClick(w.judgementPage().form().ControlAs<QLineEdit>(jp::kUpperLimit), Qt::Key_Escape);
      },
      QDialog::Rejected},
-    {"CloseBox", [](COptionDlgEx& w) { w.close(); }, QDialog::Rejected},
+    {"CloseBox", [](dz::OptionsWindow& w) { w.close(); }, QDialog::Rejected},
     // Enter in a field presses the window's default button.
     {"EnterInALimit",
-     [](COptionDlgEx& w) {
+     [](dz::OptionsWindow& w) {
        QTest::keyClick(w.judgementPage().form().ControlAs<QLineEdit>(jp::kUpperLimit), Qt::Key_Return);
      },
      QDialog::Accepted},
@@ -178,7 +179,7 @@ struct PageState {
   bool yearEnabled = true;
 };
 
-PageState Read(COptionDlgEx& w) {
+PageState Read(dz::OptionsWindow& w) {
   const ui::DialogForm& judge = w.judgementPage().form();
   const ui::DialogForm& clock = w.clockPage().form();
   const ui::DialogForm& data = w.dataPage().form();
@@ -194,7 +195,7 @@ PageState Read(COptionDlgEx& w) {
           clock.ControlAs<QLineEdit>(cp::kYear)->isEnabled()};
 }
 
-void Change(COptionDlgEx& w) {
+void Change(dz::OptionsWindow& w) {
   const ui::DialogForm& judge = w.judgementPage().form();
   const ui::DialogForm& clock = w.clockPage().form();
   judge.ControlAs<QRadioButton>(jp::kByFrequency)->click();
@@ -210,7 +211,7 @@ void Change(COptionDlgEx& w) {
 TEST(OptionsWindowFromTheMainWindow, EveryOpeningStartsFromTheFixedValues) {
   SimUsbHost host;
   ui::ScriptedPrompts prompts;
-  CDazozedaDlg mainWindow(ui::WindowContext{host, prompts});
+  MainWindow mainWindow(ui::WindowContext{host, prompts});
   mainWindow.show();
   QAction* options = mainWindow.form().MenuCommand(res::main_menu::kOptions);
 
@@ -220,7 +221,7 @@ TEST(OptionsWindowFromTheMainWindow, EveryOpeningStartsFromTheFixedValues) {
   auto openChangeAndClose = [&] {
     const SystemTime before = LocalNow();
     User user([&] {
-      auto* w = ActiveModal<COptionDlgEx>();
+      auto* w = ActiveModal<dz::OptionsWindow>();
       if (w == nullptr) return false;
       parent = w->parentWidget();
       seen.push_back(Read(*w));
@@ -256,7 +257,7 @@ TEST(OptionsWindowFromTheMainWindow, EveryOpeningStartsFromTheFixedValues) {
 // The four buttons, each with what it needs to pass its checks.
 struct PressCase {
   const char* name;
-  std::function<QWidget*(COptionDlgEx&)> press;  // returns the page
+  std::function<QWidget*(dz::OptionsWindow&)> press;  // returns the page
   CommandCode command;
   bool asksFirst = false;  // a Yes/No question comes before anything is sent
 };
@@ -265,13 +266,13 @@ void PrintTo(const PressCase& c, std::ostream* out) { *out << c.name; }
 
 const PressCase kPresses[] = {
     {"JudgementNone",
-     [](COptionDlgEx& w) {
+     [](dz::OptionsWindow& w) {
        Click(w.judgementPage().form().ControlAs<QPushButton>(jp::kSend));
        return static_cast<QWidget*>(&w.judgementPage());
      },
      CommandCode::SendJudgeSettings},
     {"JudgementChecked",
-     [](COptionDlgEx& w) {
+     [](dz::OptionsWindow& w) {
        const ui::DialogForm& f = w.judgementPage().form();
        f.ControlAs<QRadioButton>(jp::kByTension)->click();
        f.ControlAs<QLineEdit>(jp::kUpperLimit)->setText(QStringLiteral("130"));
@@ -281,13 +282,13 @@ const PressCase kPresses[] = {
      },
      CommandCode::SendJudgeSettings},
     {"ClockNow",
-     [](COptionDlgEx& w) {
+     [](dz::OptionsWindow& w) {
        Click(w.clockPage().form().ControlAs<QPushButton>(cp::kSetClock));
        return static_cast<QWidget*>(&w.clockPage());
      },
      CommandCode::SetClock},
     {"ClockTyped",
-     [](COptionDlgEx& w) {
+     [](dz::OptionsWindow& w) {
        const ui::DialogForm& f = w.clockPage().form();
        f.ControlAs<QCheckBox>(cp::kCurrentTime)->click();
        f.ControlAs<QLineEdit>(cp::kYear)->setText(QStringLiteral("24"));
@@ -296,13 +297,13 @@ const PressCase kPresses[] = {
      },
      CommandCode::SetClock},
     {"Erase",
-     [](COptionDlgEx& w) {
+     [](dz::OptionsWindow& w) {
        Click(w.dataPage().form().ControlAs<QPushButton>(dp::kErase));
        return static_cast<QWidget*>(&w.dataPage());
      },
      CommandCode::EraseRecords, true},
     {"TerminalNumber",
-     [](COptionDlgEx& w) {
+     [](dz::OptionsWindow& w) {
        Click(w.dataPage().form().ControlAs<QPushButton>(dp::kSetNumber));
        return static_cast<QWidget*>(&w.dataPage());
      },
@@ -364,7 +365,7 @@ TEST(OptionsWindowWhileACommandWaits, StaysPaintedShowsTheBusyCursorAndHoldsAClo
   terminal->SetEraseMs(1000);
   host.AddDevice(terminal);
   ui::ScriptedPrompts prompts;
-  COptionDlgEx window(ui::WindowContext{host, prompts});
+  dz::OptionsWindow window(ui::WindowContext{host, prompts});
   window.show();
   window.tabControl()->tabBar()->setCurrentIndex(2);
   QWidget& page = window.dataPage();

@@ -1,6 +1,6 @@
 // The progress window on its own: its look, its bar, its keys, and that it
 // never ends before its worker.
-#include "windows/advance_dlg.h"
+#include "windows/progress_window.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ class ProgressWindowTest : public ::testing::Test {
   SimUsbHost host;
   std::shared_ptr<VirtualTerminal> terminal;
   ui::ScriptedPrompts prompts;
-  CAdvanceDlg dialog{ui::WindowContext{host, prompts}};
+  ProgressWindow dialog{ui::WindowContext{host, prompts}};
 };
 
 TEST_F(ProgressWindowTest, IsAFramelessWindowWithItsStatusBarAndCancelButton) {
@@ -50,7 +50,7 @@ TEST_F(ProgressWindowTest, IsAFramelessWindowWithItsStatusBarAndCancelButton) {
   QString status;
   QWidget* focused = nullptr;
   test::User user([&] {
-    if (test::ActiveModal<CAdvanceDlg>() != &dialog) return false;
+    if (test::ActiveModal<ProgressWindow>() != &dialog) return false;
     status = Control<QLabel>(pw::kStatusText)->text();
     focused = dialog.focusWidget();
     return true;
@@ -74,7 +74,7 @@ TEST_F(ProgressWindowTest, EnterEscapeAndACloseRequestLeaveTheDownloadRunning) {
   Plug(6, 40);
   bool stillOpen = false;
   test::User user([&] {
-    if (test::ActiveModal<CAdvanceDlg>() != &dialog || terminal->FramesHandled() < 3) return false;
+    if (test::ActiveModal<ProgressWindow>() != &dialog || terminal->FramesHandled() < 3) return false;
     auto* cancel = Control<QPushButton>(pw::kCancel);
     for (QWidget* target : {static_cast<QWidget*>(cancel), static_cast<QWidget*>(&dialog)}) {
       for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) QTest::keyClick(target, key);
@@ -92,7 +92,7 @@ TEST_F(ProgressWindowTest, EnterEscapeAndACloseRequestLeaveTheDownloadRunning) {
 TEST_F(ProgressWindowTest, TheSpaceBarOnTheFocusedCancelButtonPressesIt) {
   Plug(30, 40);
   test::User user([&] {
-    if (test::ActiveModal<CAdvanceDlg>() != &dialog || terminal->FramesHandled() < 4) return false;
+    if (test::ActiveModal<ProgressWindow>() != &dialog || terminal->FramesHandled() < 4) return false;
     QTest::keyClick(Control<QPushButton>(pw::kCancel), Qt::Key_Space);
     return true;
   });
@@ -105,7 +105,7 @@ TEST_F(ProgressWindowTest, AWindowThatEndsBeforeItsModalRunEndedStopsItsWorker) 
   // The window object goes while the worker reads a slow terminal: its
   // destructor releases and joins the worker, which touches nothing after.
   Plug(50, 30);
-  auto early = std::make_unique<CAdvanceDlg>(ui::WindowContext{host, prompts});
+  auto early = std::make_unique<ProgressWindow>(ui::WindowContext{host, prompts});
   early->show();
   ASSERT_TRUE(test::WaitUntil([&] { return terminal->FramesHandled() >= 3; }));
   early.reset();

@@ -21,14 +21,14 @@
 #include "ui/scripted_prompts.h"
 #include "ui/tab_control.h"
 #include "ui/text_fit.h"
-#include "windows/about_dlg.h"
-#include "windows/advance_dlg.h"
-#include "windows/dazozeda_dlg.h"
-#include "windows/history_dlg.h"
-#include "windows/kavo_dlg.h"
-#include "windows/live_chart_dlg.h"
-#include "windows/option_dlg_ex.h"
-#include "windows/record_stats_dlg.h"
+#include "windows/version_box.h"
+#include "windows/progress_window.h"
+#include "windows/main_window.h"
+#include "windows/history_window.h"
+#include "windows/live_monitor.h"
+#include "windows/live_chart.h"
+#include "windows/options_window.h"
+#include "windows/record_statistics.h"
 
 namespace dz {
 namespace {
@@ -66,17 +66,17 @@ class TextFit : public ::testing::TestWithParam<Language> {
 
 TEST_P(TextFit, EveryControlShowsItsWholeText) {
   {
-    CDazozedaDlg main(Context());
+    MainWindow main(Context());
     ExpectEveryTextWhole(main, "main window");
-    CRecordStatsDlg statistics(Context(), TextTableRows(main.recordTableModel()));
+    RecordStatisticsWindow statistics(Context(), TextTableRows(main.recordTableModel()));
     ExpectEveryTextWhole(statistics, "record statistics");
   }
   {
-    CAboutDlg about;
+    VersionBox about;
     ExpectEveryTextWhole(about, "version box");
   }
   {
-    COptionDlgEx options(Context());
+    OptionsWindow options(Context());
     ExpectEveryTextWhole(options, "options window");
     // Each page in turn: only the page shown is visible.
     for (int page = 1; page < 3; ++page) {
@@ -85,11 +85,11 @@ TEST_P(TextFit, EveryControlShowsItsWholeText) {
     }
   }
   {
-    CAdvanceDlg progress(Context());
+    ProgressWindow progress(Context());
     ExpectEveryTextWhole(progress, "progress window");
   }
   {
-    CKavoDlg monitor(Context());
+    LiveMonitor monitor(Context());
     ExpectEveryTextWhole(monitor, "live monitor");
     QTest::mouseClick(monitor.form().ControlAs<QPushButton>(res::live_monitor::kChart), Qt::LeftButton);
     ASSERT_NE(monitor.liveChart(), nullptr);
@@ -97,7 +97,7 @@ TEST_P(TextFit, EveryControlShowsItsWholeText) {
     monitor.liveChart()->close();
   }
   {
-    CHistoryDlg history(Context());
+    HistoryWindow history(Context());
     history.show();
     ASSERT_TRUE(test::WaitUntil([&] { return history.ready(); }));
     ExpectEveryTextWhole(history, "history window");

@@ -33,14 +33,14 @@
 #include "sim/terminal_choice.h"
 #include "ui/qt_prompts.h"
 #include "ui/tab_control.h"
-#include "windows/about_dlg.h"
-#include "windows/advance_dlg.h"
-#include "windows/dazozeda_dlg.h"
-#include "windows/history_dlg.h"
-#include "windows/kavo_dlg.h"
-#include "windows/live_chart_dlg.h"
-#include "windows/option_dlg_ex.h"
-#include "windows/record_stats_dlg.h"
+#include "windows/version_box.h"
+#include "windows/progress_window.h"
+#include "windows/main_window.h"
+#include "windows/history_window.h"
+#include "windows/live_monitor.h"
+#include "windows/live_chart.h"
+#include "windows/options_window.h"
+#include "windows/record_statistics.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   QTemporaryDir archiveFolder;
   dz::MemoryArchiveLocationStore archive(
       dz::ArchiveLocation::SqliteFile(archiveFolder.filePath(QStringLiteral("archive.sqlite")).toStdString()));
-  dz::CDazozedaDlg mainWindow({host, prompts, nullptr, &archive});
+  dz::MainWindow mainWindow({host, prompts, nullptr, &archive});
 
   enum class Step { Download, Progress, CountBox, Table, Statistics, Report, About, Options, Kavo, LiveRows, LiveRowsEnlarged, LiveChart, History, Done };
   Step step = Step::Download;
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
                            &QPushButton::click);
         return;
       case Step::Progress:
-        if (auto* progress = qobject_cast<dz::CAdvanceDlg*>(modal)) {
+        if (auto* progress = qobject_cast<dz::ProgressWindow*>(modal)) {
           auto* bar = progress->findChild<QProgressBar*>(QStringLiteral("1020"));
           if (bar->value() < bar->maximum() * 2 / 5) return;
           ok &= Save(*progress, dir, "progress-window.png");
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
         return;
       }
       case Step::Statistics:
-        if (auto* statistics = qobject_cast<dz::CRecordStatsDlg*>(modal)) {
+        if (auto* statistics = qobject_cast<dz::RecordStatisticsWindow*>(modal)) {
           ok &= Save(*statistics, dir, "record-statistics.png");
           statistics->accept();
           step = Step::Report;
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
         }
         return;
       case Step::About:
-        if (auto* about = qobject_cast<dz::CAboutDlg*>(modal)) {
+        if (auto* about = qobject_cast<dz::VersionBox*>(modal)) {
           ok &= Save(*about, dir, "version-box.png");
           about->accept();
           step = Step::Options;
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
         }
         return;
       case Step::Options:
-        if (auto* options = qobject_cast<dz::COptionDlgEx*>(modal)) {
+        if (auto* options = qobject_cast<dz::OptionsWindow*>(modal)) {
           // Each page as it first shows, one tab after the other.
           QTabBar* tabs = options->tabControl()->tabBar();
           const char* names[] = {"options-judgement.png", "options-clock.png", "options-data.png"};
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
                            &QPushButton::click);
         return;
       case Step::LiveRows:
-        if (auto* kavo = qobject_cast<dz::CKavoDlg*>(modal)) {
+        if (auto* kavo = qobject_cast<dz::LiveMonitor*>(modal)) {
           namespace lm = dz::res::live_monitor;
           if (!kavo->IsRunning()) {
             kavo->form().ControlAs<QLineEdit>(lm::kUpperLimit)->setText(QStringLiteral("140"));
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
         }
         return;
       case Step::LiveRowsEnlarged:
-        if (auto* kavo = qobject_cast<dz::CKavoDlg*>(modal)) {
+        if (auto* kavo = qobject_cast<dz::LiveMonitor*>(modal)) {
           namespace lm = dz::res::live_monitor;
           if (kavo->listModel().rows().size() < 40) return;
           kavo->listModel().ShowPendingRows();
@@ -213,9 +213,9 @@ int main(int argc, char** argv) {
         }
         return;
       case Step::LiveChart:
-        if (auto* kavo = qobject_cast<dz::CKavoDlg*>(modal)) {
+        if (auto* kavo = qobject_cast<dz::LiveMonitor*>(modal)) {
           // The chart beside the monitor once the run has filled its view a while.
-          dz::CLiveChartDlg* chart = kavo->liveChart();
+          dz::LiveChart* chart = kavo->liveChart();
           if (chart == nullptr || !chart->isVisible() || kavo->listModel().rows().size() < 240) return;
           chart->Refresh();
           QApplication::processEvents();
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
         }
         return;
       case Step::History:
-        if (auto* history = qobject_cast<dz::CHistoryDlg*>(modal)) {
+        if (auto* history = qobject_cast<dz::HistoryWindow*>(modal)) {
           if (!history->ready()) return;
           namespace hw = dz::res::history_window;
           history->form().ControlAs<QComboBox>(hw::kGrade)->setCurrentIndex(1);  // GOOD

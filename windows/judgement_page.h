@@ -16,10 +16,10 @@ class QLineEdit;
 
 namespace dz {
 
-class COptionDlgTab1 final : public QWidget {
+class JudgementPage final : public QWidget {
   Q_OBJECT
  public:
-  explicit COptionDlgTab1(const ui::WindowContext& context, QWidget* parent = nullptr);
+  explicit JudgementPage(const ui::WindowContext& context, QWidget* parent = nullptr);
 
   const ui::DialogForm& form() const { return form_; }
 

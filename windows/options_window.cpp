@@ -1,4 +1,4 @@
-#include "windows/option_dlg_ex.h"
+#include "windows/options_window.h"
 
 #include <QPushButton>
 #include <QTabBar>
@@ -17,7 +17,7 @@ namespace {
 constexpr QPoint kPageOrigin{20, 40};
 }  // namespace
 
-COptionDlgEx::COptionDlgEx(const ui::WindowContext& context, QWidget* parent, SystemTime (*now)())
+OptionsWindow::OptionsWindow(const ui::WindowContext& context, QWidget* parent, SystemTime (*now)())
     : QDialog(parent),
       form_(ui::BuildDialog(*this, res::kOptionsWindowTemplate)),
       tabs_(form_.ControlAs<ui::TabControl>(ow::kTabs)),
@@ -27,11 +27,11 @@ COptionDlgEx::COptionDlgEx(const ui::WindowContext& context, QWidget* parent, Sy
   // "閉じる" is the dialog's OK; Escape and the close box are its cancel.
   // Either ends the window and nothing is checked or sent on the way.
   connect(form_.ControlAs<QPushButton>(ow::kClose), &QPushButton::clicked, this, &QDialog::accept);
-  connect(tabs_->tabBar(), &QTabBar::currentChanged, this, &COptionDlgEx::OnSelChangeTabs);
+  connect(tabs_->tabBar(), &QTabBar::currentChanged, this, &OptionsWindow::OnSelChangeTabs);
   OnInitDialog();
 }
 
-void COptionDlgEx::OnInitDialog() {
+void OptionsWindow::OnInitDialog() {
   const std::array<QWidget*, 3> pages{&judgementPage_, &clockPage_, &dataPage_};
   // Every page gets the judgement page's size, whatever the size of its own
   // template.
@@ -48,9 +48,9 @@ void COptionDlgEx::OnInitDialog() {
   form_.FocusFirstTabStop();
 }
 
-void COptionDlgEx::OnSelChangeTabs() { ShowCurrentPage(); }
+void OptionsWindow::OnSelChangeTabs() { ShowCurrentPage(); }
 
-void COptionDlgEx::ShowCurrentPage() {
+void OptionsWindow::ShowCurrentPage() {
   // A selection outside the three pages shows none of them.
   const int current = tabs_->tabBar()->currentIndex();
   const std::array<QWidget*, 3> pages{&judgementPage_, &clockPage_, &dataPage_};

@@ -18,11 +18,11 @@ class QLineEdit;
 
 namespace dz {
 
-class COptionDlgTab2 final : public QWidget {
+class ClockPage final : public QWidget {
   Q_OBJECT
  public:
   // `now` gives the PC's local time (tests pass a clock of their own).
-  explicit COptionDlgTab2(const ui::WindowContext& context, SystemTime (*now)() = LocalNow,
+  explicit ClockPage(const ui::WindowContext& context, SystemTime (*now)() = LocalNow,
                           QWidget* parent = nullptr);
 
   const ui::DialogForm& form() const { return form_; }

@@ -17,10 +17,10 @@ class QComboBox;
 
 namespace dz {
 
-class COptionDlgTab3 final : public QWidget {
+class DataPage final : public QWidget {
   Q_OBJECT
  public:
-  explicit COptionDlgTab3(const ui::WindowContext& context, QWidget* parent = nullptr);
+  explicit DataPage(const ui::WindowContext& context, QWidget* parent = nullptr);
 
   const ui::DialogForm& form() const { return form_; }
 

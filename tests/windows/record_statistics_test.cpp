@@ -2,7 +2,7 @@
 // SelNo. and limit pair with the core's figures, histograms with the
 // limits of the graded quantity, the trend over the measurement time, the
 // chosen group's charts, an empty table, and the room it takes when resized.
-#include "windows/record_stats_dlg.h"
+#include "windows/record_statistics.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include "ui/csv_export.h"
 #include "ui/record_report.h"
 #include "ui/scripted_prompts.h"
-#include "windows/dazozeda_dlg.h"
+#include "windows/main_window.h"
 
 namespace dz {
 namespace {
@@ -100,23 +100,23 @@ class RecordStatsTest : public ::testing::Test {
  protected:
   RecordStatsTest() {
     host.SetEventLogging(false);
-    main = std::make_unique<CDazozedaDlg>(ui::WindowContext{host, prompts});
+    main = std::make_unique<MainWindow>(ui::WindowContext{host, prompts});
     const std::vector<StoredRecord> records = Records();
     main->FillRecordTable(records, static_cast<std::uint16_t>(records.size()));
   }
-  std::unique_ptr<CRecordStatsDlg> Open() {
-    auto dialog = std::make_unique<CRecordStatsDlg>(ui::WindowContext{host, prompts}, TextTableRows(main->recordTableModel()));
+  std::unique_ptr<RecordStatisticsWindow> Open() {
+    auto dialog = std::make_unique<RecordStatisticsWindow>(ui::WindowContext{host, prompts}, TextTableRows(main->recordTableModel()));
     dialog->show();
     test::WaitUntil([&] { return dialog->isVisible(); });
     return dialog;
   }
-  QString ListText(const CRecordStatsDlg& dialog, int row, int column) const {
+  QString ListText(const RecordStatisticsWindow& dialog, int row, int column) const {
     return dialog.groupList()->model()->index(row, column).data().toString();
   }
 
   SimUsbHost host;
   ui::ScriptedPrompts prompts;
-  std::unique_ptr<CDazozedaDlg> main;
+  std::unique_ptr<MainWindow> main;
 };
 
 // "レポート(&P)", after "統計(&S)", opens the print preview of the record
@@ -171,7 +171,7 @@ TEST_F(RecordStatsTest, OpensFromTheToolsMenuAfterItsExistingItem) {
   std::size_t groups = 0;
   QString title;
   test::User user([&] {
-    auto* dialog = test::ActiveModal<CRecordStatsDlg>();
+    auto* dialog = test::ActiveModal<RecordStatisticsWindow>();
     if (dialog == nullptr) return false;
     groups = dialog->statistics().groups().size();
     title = dialog->windowTitle();

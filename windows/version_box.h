@@ -7,10 +7,10 @@
 
 namespace dz {
 
-class CAboutDlg final : public QDialog {
+class VersionBox final : public QDialog {
   Q_OBJECT
  public:
-  explicit CAboutDlg(QWidget* parent = nullptr);
+  explicit VersionBox(QWidget* parent = nullptr);
 
  private:
   void OnInitDialog();

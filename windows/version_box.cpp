@@ -1,4 +1,4 @@
-#include "windows/about_dlg.h"
+#include "windows/version_box.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,14 +11,14 @@ namespace dz {
 
 namespace vb = res::version_box;
 
-CAboutDlg::CAboutDlg(QWidget* parent)
+VersionBox::VersionBox(QWidget* parent)
     : QDialog(parent), form_(ui::BuildDialog(*this, res::kVersionBoxTemplate)) {
   // The platform's default OK action.
   connect(form_.ControlAs<QPushButton>(vb::kOk), &QPushButton::clicked, this, &QDialog::accept);
   OnInitDialog();
 }
 
-void CAboutDlg::OnInitDialog() {
+void VersionBox::OnInitDialog() {
   // A failed query leaves the template's text.
   if (const auto line = res::VersionLine(res::ProgramVersionBlock())) {
     form_.ControlAs<QLabel>(vb::kVersionText)->setText(ui::FromUtf8(*line));

@@ -1,4 +1,4 @@
-#include "windows/live_chart_dlg.h"
+#include "windows/live_chart.h"
 
 #include <qcustomplot.h>
 
@@ -40,7 +40,7 @@ QString Figure(std::optional<double> value, const QString& unit) {
 
 }  // namespace
 
-CLiveChartDlg::CLiveChartDlg(const ui::WindowContext& context, const LiveTrend& trend,
+LiveChart::LiveChart(const ui::WindowContext& context, const LiveTrend& trend,
                              std::function<GradingBasis()> basis, QWidget* parent)
     : QDialog(parent),
       form_(ui::BuildDialog(*this, res::kLiveChartTemplate)),
@@ -73,11 +73,11 @@ CLiveChartDlg::CLiveChartDlg(const ui::WindowContext& context, const LiveTrend& 
   connect(form_.ControlAs<QPushButton>(lc::kClose), &QPushButton::clicked, this, &QDialog::accept);
   frameTimer_.setSingleShot(true);
   frameTimer_.setInterval(kFrameMs);
-  connect(&frameTimer_, &QTimer::timeout, this, &CLiveChartDlg::OnFrame);
+  connect(&frameTimer_, &QTimer::timeout, this, &LiveChart::OnFrame);
   Refresh();
 }
 
-CLiveChartDlg::Plot CLiveChartDlg::MakePlot(ui::ChartPanel& panel, int markerSize) {
+LiveChart::Plot LiveChart::MakePlot(ui::ChartPanel& panel, int markerSize) {
   QCustomPlot& chart = *panel.plot();
   Plot plot;
   plot.panel = &panel;
@@ -107,18 +107,18 @@ CLiveChartDlg::Plot CLiveChartDlg::MakePlot(ui::ChartPanel& panel, int markerSiz
   return plot;
 }
 
-void CLiveChartDlg::showEvent(QShowEvent* event) {
+void LiveChart::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   shownVersion_ = ~std::uint64_t{0};
   frameTimer_.start(kFrameMs);
 }
 
-void CLiveChartDlg::hideEvent(QHideEvent* event) {
+void LiveChart::hideEvent(QHideEvent* event) {
   frameTimer_.stop();
   QDialog::hideEvent(event);
 }
 
-bool CLiveChartDlg::event(QEvent* event) {
+bool LiveChart::event(QEvent* event) {
   if (event->type() != QEvent::UpdateRequest) return QDialog::event(event);
   // The window paints all that changed in one go, here.
   QElapsedTimer timer;
@@ -128,7 +128,7 @@ bool CLiveChartDlg::event(QEvent* event) {
   return done;
 }
 
-void CLiveChartDlg::OnFrame() {
+void LiveChart::OnFrame() {
   QElapsedTimer timer;
   timer.start();
   Refresh();
@@ -140,7 +140,7 @@ void CLiveChartDlg::OnFrame() {
   frameTimer_.start(static_cast<int>(std::clamp<qint64>(wait, kFrameMs, kSlowestFrameMs)));
 }
 
-void CLiveChartDlg::Refresh() {
+void LiveChart::Refresh() {
   const GradingBasis basis = basis_();
   const int width = trendPanel_->dataWidth();
   if (trend_.version() == shownVersion_ && basis == shownBasis_ && width == shownWidth_) return;
@@ -170,7 +170,7 @@ void CLiveChartDlg::Refresh() {
   ShowFigures(basis);
 }
 
-void CLiveChartDlg::Draw(Plot& plot, const std::vector<PlotPoint>& points, double xMin, double xMax,
+void LiveChart::Draw(Plot& plot, const std::vector<PlotPoint>& points, double xMin, double xMax,
                          double xTick) {
   // The points come in x order: the graphs take them as they are.
   QVector<QCPGraphData> line;
@@ -218,7 +218,7 @@ void CLiveChartDlg::Draw(Plot& plot, const std::vector<PlotPoint>& points, doubl
   plot.panel->plot()->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void CLiveChartDlg::ShowFigures(GradingBasis basis) {
+void LiveChart::ShowFigures(GradingBasis basis) {
   const RunningStats& figures = trend_.Of(basis).figures;
   const QString unit = UnitOf(basis);
   const bool any = figures.count() > 0;

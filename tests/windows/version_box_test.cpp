@@ -1,4 +1,4 @@
-#include "windows/about_dlg.h"
+#include "windows/version_box.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace dz {
 namespace {
 
 TEST(AboutBox, ShowsTheVersionFromTheVersionBlock) {
-  CAboutDlg about;
+  VersionBox about;
   EXPECT_EQ(about.windowTitle(), ui::FromUtf8("バージョン情報"));
   EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("1013"))->text(), QStringLiteral("Version 1.0.0.6"));
   QStringList texts;
@@ -39,19 +39,19 @@ TEST(AboutBox, ShowsTheVersionFromTheVersionBlock) {
 TEST(AboutBox, EndsByOkEnterEscapeAndTheCloseBox) {
   struct Case {
     const char* name;
-    std::function<void(CAboutDlg&)> act;
+    std::function<void(VersionBox&)> act;
     int result;
   } cases[] = {
-      {"OK", [](CAboutDlg& d) { QTest::mouseClick(d.findChild<QPushButton*>("1"), Qt::LeftButton); },
+      {"OK", [](VersionBox& d) { QTest::mouseClick(d.findChild<QPushButton*>("1"), Qt::LeftButton); },
        QDialog::Accepted},
-      {"Enter", [](CAboutDlg& d) { QTest::keyClick(&d, Qt::Key_Return); }, QDialog::Accepted},
-      {"Escape", [](CAboutDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }, QDialog::Rejected},
-      {"CloseBox", [](CAboutDlg& d) { d.close(); }, QDialog::Rejected},
+      {"Enter", [](VersionBox& d) { QTest::keyClick(&d, Qt::Key_Return); }, QDialog::Accepted},
+      {"Escape", [](VersionBox& d) { QTest::keyClick(&d, Qt::Key_Escape); }, QDialog::Rejected},
+      {"CloseBox", [](VersionBox& d) { d.close(); }, QDialog::Rejected},
   };
   for (const Case& c : cases) {
-    CAboutDlg about;
+    VersionBox about;
     test::User user([&] {
-      if (test::ActiveModal<CAboutDlg>() != &about) return false;
+      if (test::ActiveModal<VersionBox>() != &about) return false;
       c.act(about);
       return true;
     });

@@ -1,4 +1,4 @@
-#include "windows/record_stats_dlg.h"
+#include "windows/record_statistics.h"
 
 #include <qcustomplot.h>
 
@@ -65,7 +65,7 @@ std::optional<qint64> TimeOf(std::string_view text) {
 
 }  // namespace
 
-CRecordStatsDlg::CRecordStatsDlg(const ui::WindowContext& context, const RowSource& records, QWidget* parent)
+RecordStatisticsWindow::RecordStatisticsWindow(const ui::WindowContext& context, const RowSource& records, QWidget* parent)
     : QDialog(parent), form_(ui::BuildDialog(*this, res::kRecordStatisticsTemplate)) {
   ui::Prompts& prompts = context.prompts;
   // Each record once, in the table's order.
@@ -122,7 +122,7 @@ CRecordStatsDlg::CRecordStatsDlg(const ui::WindowContext& context, const RowSour
   form_.FocusFirstTabStop();
 }
 
-void CRecordStatsDlg::ShowGroup(std::size_t index) {
+void RecordStatisticsWindow::ShowGroup(std::size_t index) {
   static const RecordGroup kNone;
   const RecordGroup& group = index < statistics_.groups().size() ? statistics_.groups()[index] : kNone;
   shownGroup_ = index < statistics_.groups().size() ? index : RecordStatistics::kNoGroup;
@@ -131,7 +131,7 @@ void CRecordStatsDlg::ShowGroup(std::size_t index) {
   DrawTrend(group);
 }
 
-CRecordStatsDlg::HistogramPlot CRecordStatsDlg::NewHistogramPlot(ui::ChartPanel& panel, bool frequency) {
+RecordStatisticsWindow::HistogramPlot RecordStatisticsWindow::NewHistogramPlot(ui::ChartPanel& panel, bool frequency) {
   QCustomPlot& chart = *panel.plot();
   HistogramPlot plot{&panel, frequency};
   ui::SetUpValueAxis(*chart.xAxis, TitleOf(frequency), 1);
@@ -148,7 +148,7 @@ CRecordStatsDlg::HistogramPlot CRecordStatsDlg::NewHistogramPlot(ui::ChartPanel&
   return plot;
 }
 
-CRecordStatsDlg::TrendPlot CRecordStatsDlg::NewTrendPlot(ui::ChartPanel& panel) {
+RecordStatisticsWindow::TrendPlot RecordStatisticsWindow::NewTrendPlot(ui::ChartPanel& panel) {
   QCustomPlot& chart = *panel.plot();
   TrendPlot plot{&panel};
   QSharedPointer<QCPAxisTickerDateTime> time(new QCPAxisTickerDateTime);
@@ -167,7 +167,7 @@ CRecordStatsDlg::TrendPlot CRecordStatsDlg::NewTrendPlot(ui::ChartPanel& panel) 
   return plot;
 }
 
-void CRecordStatsDlg::DrawHistogram(HistogramPlot& plot, const RecordGroup& group) {
+void RecordStatisticsWindow::DrawHistogram(HistogramPlot& plot, const RecordGroup& group) {
   QCustomPlot& chart = *plot.panel->plot();
   std::vector<double> values;
   for (const Sample& s : samples_) {
@@ -203,7 +203,7 @@ void CRecordStatsDlg::DrawHistogram(HistogramPlot& plot, const RecordGroup& grou
   chart.replot(QCustomPlot::rpQueuedReplot);
 }
 
-void CRecordStatsDlg::DrawTrend(const RecordGroup& group) {
+void RecordStatisticsWindow::DrawTrend(const RecordGroup& group) {
   TrendPlot& plot = trendPlot_;
   QCustomPlot& chart = *plot.panel->plot();
   // x: seconds since 1970, as the time axis counts.

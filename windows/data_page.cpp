@@ -1,4 +1,4 @@
-#include "windows/option_dlg_tab3.h"
+#include "windows/data_page.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -11,26 +11,26 @@ namespace dz {
 
 namespace dp = res::data_page;
 
-COptionDlgTab3::COptionDlgTab3(const ui::WindowContext& context, QWidget* parent)
+DataPage::DataPage(const ui::WindowContext& context, QWidget* parent)
     : QWidget(parent), context_(context), form_(ui::BuildDialog(*this, res::kDataPageTemplate)) {
   terminalNumber_ = form_.ControlAs<QComboBox>(dp::kTerminalNumber);
   // The list stays "0" to "255": Enter in the field adds no item, and the
   // field shows what was typed, not a completion of it.
   terminalNumber_->setInsertPolicy(QComboBox::NoInsert);
   terminalNumber_->setCompleter(nullptr);
-  connect(form_.ControlAs<QPushButton>(dp::kErase), &QPushButton::clicked, this, &COptionDlgTab3::OnErase);
+  connect(form_.ControlAs<QPushButton>(dp::kErase), &QPushButton::clicked, this, &DataPage::OnErase);
   connect(form_.ControlAs<QPushButton>(dp::kSetNumber), &QPushButton::clicked, this,
-          &COptionDlgTab3::OnSetNumber);
+          &DataPage::OnSetNumber);
   OnInitDialog();
 }
 
-void COptionDlgTab3::OnInitDialog() {
+void DataPage::OnInitDialog() {
   // Appended in order, so item i shows the number i.
   for (int i = 0; i < kTerminalNumberItems; ++i) terminalNumber_->addItem(QString::number(i));
   terminalNumber_->setCurrentIndex(kInitialTerminalNumber);
 }
 
-void COptionDlgTab3::OnErase() {
+void DataPage::OnErase() {
   // One click or one Enter must not erase every record: only Yes does.
   ui::MessageBoxRequest question = ui::MessageBoxRequest::From(messages::kEraseQuestion);
   question.buttons = ui::PromptButtons::YesNo;
@@ -39,7 +39,7 @@ void COptionDlgTab3::OnErase() {
   RunPageCommand(*this, context_, [](TerminalConnection& connection) { return connection.EraseRecords(); });
 }
 
-void COptionDlgTab3::OnSetNumber() {
+void DataPage::OnSetNumber() {
   // Picking an item puts its number in the field, so the field is the choice.
   const TerminalNumberCheck check = CheckTerminalNumber(terminalNumber_->currentText().toUtf8().toStdString());
   if (check.error != nullptr) {

@@ -1,4 +1,4 @@
-#include "windows/kavo_dlg.h"
+#include "windows/live_monitor.h"
 
 #include <QButtonGroup>
 #include <QFontMetrics>
@@ -20,7 +20,7 @@
 #include "ui/text_table_model.h"
 #include "ui/window_handoff_pump.h"
 #include "ui/window_memory.h"
-#include "windows/live_chart_dlg.h"
+#include "windows/live_chart.h"
 #include "windows/parked_live_readers.h"
 
 namespace dz {
@@ -45,7 +45,7 @@ QString UnitText(GradingBasis basis) {
 
 }  // namespace
 
-CKavoDlg::CKavoDlg(const ui::WindowContext& context, QWidget* parent)
+LiveMonitor::LiveMonitor(const ui::WindowContext& context, QWidget* parent)
     : QDialog(parent), context_(context), form_(ui::BuildDialog(*this, res::kLiveMonitorTemplate)) {
   liveList_ = form_.ControlAs<QTableView>(lm::kLiveList);
   startButton_ = form_.ControlAs<QPushButton>(lm::kStart);
@@ -60,25 +60,25 @@ CKavoDlg::CKavoDlg(const ui::WindowContext& context, QWidget* parent)
   // "閉じる" (and Enter, its being the default button) is the dialog's OK;
   // Escape and the close box are its cancel, as QDialog gives them.
   connect(form_.ControlAs<QPushButton>(lm::kClose), &QPushButton::clicked, this, &QDialog::accept);
-  connect(startButton_, &QPushButton::clicked, this, &CKavoDlg::OnStart);
-  connect(stopButton_, &QPushButton::clicked, this, &CKavoDlg::OnStop);
+  connect(startButton_, &QPushButton::clicked, this, &LiveMonitor::OnStart);
+  connect(stopButton_, &QPushButton::clicked, this, &LiveMonitor::OnStop);
   connect(form_.ControlAs<QPushButton>(lm::kCsvExport), &QPushButton::clicked, this,
-          &CKavoDlg::OnCsvExport);
-  connect(basisGroup_, &QButtonGroup::idClicked, this, &CKavoDlg::OnBasis);
-  connect(form_.ControlAs<QPushButton>(lm::kChart), &QPushButton::clicked, this, &CKavoDlg::OnChart);
+          &LiveMonitor::OnCsvExport);
+  connect(basisGroup_, &QButtonGroup::idClicked, this, &LiveMonitor::OnBasis);
+  connect(form_.ControlAs<QPushButton>(lm::kChart), &QPushButton::clicked, this, &LiveMonitor::OnChart);
   OnInitDialog();
   // The newest row stays in sight while the person reads at the bottom.
   new ui::NewestRowFollower(*liveList_);
   ui::RememberSizeAndPlace(context_.settings, *this);
 }
 
-CKavoDlg::~CKavoDlg() {
+LiveMonitor::~LiveMonitor() {
   destroying_ = true;
   EndRun();
   delete liveChart_;  // it reads trend_, which goes before the window's children do
 }
 
-void CKavoDlg::OnInitDialog() {
+void LiveMonitor::OnInitDialog() {
   form_.ControlAs<QRadioButton>(lm::kForce)->setChecked(true);
 
   listFont_ = ListFont(kListFontHeight);
@@ -97,13 +97,13 @@ void CKavoDlg::OnInitDialog() {
   form_.FocusFirstTabStop();
 }
 
-void CKavoDlg::OnBasis() {
+void LiveMonitor::OnBasis() {
   gradingBasis_ = basisGroup_->checkedId() == lm::kFrequency ? GradingBasis::Frequency : GradingBasis::Tension;
   upperUnitText_->setText(UnitText(gradingBasis_));
   lowerUnitText_->setText(UnitText(gradingBasis_));
 }
 
-void CKavoDlg::OnStart() {
+void LiveMonitor::OnStart() {
   lowerLimit_ = 0;
   upperLimit_ = 0;
   runningCount_ = 0;
@@ -129,7 +129,7 @@ void CKavoDlg::OnStart() {
   timerId_ = startTimer(kTimerPeriodMs);
 }
 
-void CKavoDlg::OnStop() {
+void LiveMonitor::OnStop() {
   EndRun();
   terminalStatus_->clear();
   startButton_->setEnabled(true);
@@ -141,7 +141,7 @@ void CKavoDlg::OnStop() {
   listModel_.ShowPendingRows();
 }
 
-void CKavoDlg::EndRun() {
+void LiveMonitor::EndRun() {
   if (!run_) return;
   // Cleared before the wait: a handler that runs during the wait (a packet
   // being listed) finds the window idle already, as it will be.
@@ -149,7 +149,7 @@ void CKavoDlg::EndRun() {
   run->Stop(kStopWait, ParkedLiveReaders());
 }
 
-void CKavoDlg::timerEvent(QTimerEvent* event) {
+void LiveMonitor::timerEvent(QTimerEvent* event) {
   if (event->timerId() == timerId_) {
     OnTimer();
     return;
@@ -157,13 +157,13 @@ void CKavoDlg::timerEvent(QTimerEvent* event) {
   QDialog::timerEvent(event);
 }
 
-void CKavoDlg::OnTimer() {
+void LiveMonitor::OnTimer() {
   // The reader ends on its own only when it could not open the terminal,
   // after C1 was dismissed.
   if (run_ && run_->ReaderEnded()) OnStop();
 }
 
-void CKavoDlg::OnLivePacket(const LivePacket& packet) {
+void LiveMonitor::OnLivePacket(const LivePacket& packet) {
   // GradeLivePacket's steps, keeping both values for the chart.
   const std::int32_t tension = LiveValue(packet.TensionText());
   const std::int32_t frequency = LiveValue(packet.FrequencyText());
@@ -177,30 +177,30 @@ void CKavoDlg::OnLivePacket(const LivePacket& packet) {
   ++runningCount_;
 }
 
-void CKavoDlg::OnReaderOpenFailed() {
+void LiveMonitor::OnReaderOpenFailed() {
   // A window on its way out shows nothing more.
   if (destroying_) return;
   context_.prompts.ShowMessage(this, ui::MessageBoxRequest::From(messages::kConnectFailed));
 }
 
-void CKavoDlg::OnTerminalPresence(bool present) {
+void LiveMonitor::OnTerminalPresence(bool present) {
   if (destroying_) return;
   terminalStatus_->setText(ui::Tr(present ? messages::kLiveTerminalBack : messages::kLiveTerminalLost));
 }
 
-CLiveChartDlg* CKavoDlg::liveChart() const { return liveChart_; }
+LiveChart* LiveMonitor::liveChart() const { return liveChart_; }
 
-void CKavoDlg::OnChart() {
+void LiveMonitor::OnChart() {
   // One chart per monitor, beside it (not modal): shown again if hidden.
   if (!liveChart_) {
-    liveChart_ = new CLiveChartDlg(context_, trend_, [this] { return gradingBasis_; }, this);
+    liveChart_ = new LiveChart(context_, trend_, [this] { return gradingBasis_; }, this);
   }
   liveChart_->show();
   liveChart_->raise();
   liveChart_->activateWindow();
 }
 
-void CKavoDlg::OnCsvExport() {
+void LiveMonitor::OnCsvExport() {
   listModel_.ShowPendingRows();
   // The live rows carry no SelNo. or limits to group statistics by: the
   // workbook holds the list alone.

@@ -24,11 +24,11 @@ class QProgressBar;
 
 namespace dz {
 
-class CAdvanceDlg final : public QDialog {
+class ProgressWindow final : public QDialog {
   Q_OBJECT
  public:
-  explicit CAdvanceDlg(const ui::WindowContext& context, QWidget* parent = nullptr);
-  ~CAdvanceDlg() override;
+  explicit ProgressWindow(const ui::WindowContext& context, QWidget* parent = nullptr);
+  ~ProgressWindow() override;
 
   // The download's result, for the caller once the modal run has returned.
   std::uint16_t recordCount() const { return buffer_.recordCount; }

@@ -32,7 +32,7 @@ class QLabel;
 
 namespace dz {
 
-class CLiveChartDlg final : public QDialog {
+class LiveChart final : public QDialog {
   Q_OBJECT
  public:
   // The fastest the chart follows a run, and the slowest.
@@ -46,7 +46,7 @@ class CLiveChartDlg final : public QDialog {
 
   // `basis` tells which quantity the monitor grades now. The window keeps
   // its size and place in the context's settings.
-  CLiveChartDlg(const ui::WindowContext& context, const LiveTrend& trend, std::function<GradingBasis()> basis,
+  LiveChart(const ui::WindowContext& context, const LiveTrend& trend, std::function<GradingBasis()> basis,
                 QWidget* parent = nullptr);
 
   const ui::DialogForm& form() const { return form_; }

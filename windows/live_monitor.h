@@ -35,9 +35,9 @@ class QTableView;
 
 namespace dz {
 
-class CLiveChartDlg;
+class LiveChart;
 
-class CKavoDlg final : public QDialog {
+class LiveMonitor final : public QDialog {
   Q_OBJECT
  public:
   // How long STOP and the destruction wait for the reader to end.
@@ -46,8 +46,8 @@ class CKavoDlg final : public QDialog {
   // The list font: a character cell 18 pixels high.
   static constexpr int kListFontHeight = 18;
 
-  explicit CKavoDlg(const ui::WindowContext& context, QWidget* parent = nullptr);
-  ~CKavoDlg() override;
+  explicit LiveMonitor(const ui::WindowContext& context, QWidget* parent = nullptr);
+  ~LiveMonitor() override;
 
   const ui::DialogForm& form() const { return form_; }
   LiveListModel& listModel() { return listModel_; }
@@ -60,7 +60,7 @@ class CKavoDlg final : public QDialog {
   const LiveTrend& trend() const { return trend_; }
   GradingBasis gradingBasis() const { return gradingBasis_; }
   // The live chart, once "グラフ" has opened it.
-  CLiveChartDlg* liveChart() const;
+  LiveChart* liveChart() const;
 
   // WM_LIVE_PACKET: grades the packet, lists it and adds it to the trend.
   // The run's hand-off calls it on the window thread; benchmarks call it
@@ -96,7 +96,7 @@ class CKavoDlg final : public QDialog {
   LiveListModel listModel_;
   QFont listFont_;
   LiveTrend trend_;
-  QPointer<CLiveChartDlg> liveChart_;
+  QPointer<LiveChart> liveChart_;
 
   std::unique_ptr<LiveRun> run_;  // the reader thread member: none while idle
   GradingBasis gradingBasis_ = GradingBasis::Tension;

@@ -27,12 +27,12 @@ class QTableView;
 
 namespace dz {
 
-class CRecordStatsDlg final : public QDialog {
+class RecordStatisticsWindow final : public QDialog {
   Q_OBJECT
  public:
   // `records`: the record table's rows, thirteen texts each. The window
   // keeps its size and place in the context's settings.
-  CRecordStatsDlg(const ui::WindowContext& context, const RowSource& records, QWidget* parent = nullptr);
+  RecordStatisticsWindow(const ui::WindowContext& context, const RowSource& records, QWidget* parent = nullptr);
 
   const ui::DialogForm& form() const { return form_; }
   const RecordStatistics& statistics() const { return statistics_; }

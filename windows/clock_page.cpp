@@ -1,4 +1,4 @@
-#include "windows/option_dlg_tab2.h"
+#include "windows/clock_page.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -13,18 +13,18 @@ namespace dz {
 
 namespace cp = res::clock_page;
 
-COptionDlgTab2::COptionDlgTab2(const ui::WindowContext& context, SystemTime (*now)(), QWidget* parent)
+ClockPage::ClockPage(const ui::WindowContext& context, SystemTime (*now)(), QWidget* parent)
     : QWidget(parent), context_(context), now_(now), form_(ui::BuildDialog(*this, res::kClockPageTemplate)) {
   currentTime_ = form_.ControlAs<QCheckBox>(cp::kCurrentTime);
   const int ids[] = {cp::kYear, cp::kMonth, cp::kDay, cp::kHour, cp::kMinute, cp::kSecond};
   for (std::size_t i = 0; i < fields_.size(); ++i) fields_[i] = form_.ControlAs<QLineEdit>(ids[i]);
-  connect(currentTime_, &QCheckBox::clicked, this, &COptionDlgTab2::OnCurrentTime);
+  connect(currentTime_, &QCheckBox::clicked, this, &ClockPage::OnCurrentTime);
   connect(form_.ControlAs<QPushButton>(cp::kSetClock), &QPushButton::clicked, this,
-          &COptionDlgTab2::OnSetClock);
+          &ClockPage::OnSetClock);
   OnInitDialog();
 }
 
-void COptionDlgTab2::OnInitDialog() {
+void ClockPage::OnInitDialog() {
   currentTime_->setChecked(true);
   const SystemTime opened = now_();
   // Signed decimal numbers without leading zeros; the year less 2000.
@@ -34,13 +34,13 @@ void COptionDlgTab2::OnInitDialog() {
   OnCurrentTime();
 }
 
-void COptionDlgTab2::OnCurrentTime() {
+void ClockPage::OnCurrentTime() {
   // The fields keep their texts either way.
   const bool typed = !currentTime_->isChecked();
   for (QLineEdit* field : fields_) field->setEnabled(typed);
 }
 
-void COptionDlgTab2::OnSetClock() {
+void ClockPage::OnSetClock() {
   std::array<std::string, 6> texts;
   for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = fields_[i]->text().toUtf8().toStdString();
   const ClockTexts typed{texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]};

@@ -1,4 +1,4 @@
-#include "windows/history_dlg.h"
+#include "windows/history_window.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,7 +17,7 @@
 #include "ui/record_report.h"
 #include "ui/text_table_model.h"
 #include "ui/window_memory.h"
-#include "windows/record_stats_dlg.h"
+#include "windows/record_statistics.h"
 
 namespace dz {
 
@@ -32,7 +32,7 @@ std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 }  // namespace
 
-CHistoryDlg::CHistoryDlg(const ui::WindowContext& context, QWidget* parent)
+HistoryWindow::HistoryWindow(const ui::WindowContext& context, QWidget* parent)
     : QDialog(parent), context_(context), form_(ui::BuildDialog(*this, res::kHistoryWindowTemplate)) {
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
@@ -48,14 +48,14 @@ CHistoryDlg::CHistoryDlg(const ui::WindowContext& context, QWidget* parent)
   }
   ui::SetUpListView(*recordList_, listModel_, HistoryColumns, /*gridLines=*/true);
 
-  connect(locationKind_, &QComboBox::activated, this, &CHistoryDlg::OnLocationKind);
+  connect(locationKind_, &QComboBox::activated, this, &HistoryWindow::OnLocationKind);
   auto button = [this](int id) { return form_.ControlAs<QPushButton>(id); };
-  connect(button(hw::kBrowse), &QPushButton::clicked, this, &CHistoryDlg::OnBrowse);
-  connect(button(hw::kConnect), &QPushButton::clicked, this, &CHistoryDlg::OnConnect);
-  connect(button(hw::kSearch), &QPushButton::clicked, this, &CHistoryDlg::OnSearch);
-  connect(button(hw::kCsvExport), &QPushButton::clicked, this, &CHistoryDlg::OnCsvExport);
-  connect(button(hw::kStatistics), &QPushButton::clicked, this, &CHistoryDlg::OnStatistics);
-  connect(button(hw::kReport), &QPushButton::clicked, this, &CHistoryDlg::OnReport);
+  connect(button(hw::kBrowse), &QPushButton::clicked, this, &HistoryWindow::OnBrowse);
+  connect(button(hw::kConnect), &QPushButton::clicked, this, &HistoryWindow::OnConnect);
+  connect(button(hw::kSearch), &QPushButton::clicked, this, &HistoryWindow::OnSearch);
+  connect(button(hw::kCsvExport), &QPushButton::clicked, this, &HistoryWindow::OnCsvExport);
+  connect(button(hw::kStatistics), &QPushButton::clicked, this, &HistoryWindow::OnStatistics);
+  connect(button(hw::kReport), &QPushButton::clicked, this, &HistoryWindow::OnReport);
   connect(button(hw::kClose), &QPushButton::clicked, this, &QDialog::reject);
 
   // The list takes the window's extra room (its template's anchors).
@@ -65,25 +65,25 @@ CHistoryDlg::CHistoryDlg(const ui::WindowContext& context, QWidget* parent)
   form_.FocusFirstTabStop();
 }
 
-CHistoryDlg::~CHistoryDlg() {
+HistoryWindow::~HistoryWindow() {
   listModel_.Show(std::nullopt);  // the pages point into the archive
 }
 
-void CHistoryDlg::showEvent(QShowEvent* event) {
+void HistoryWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (initialised_) return;
   initialised_ = true;
   // Once the window is up: the archive may take a moment to answer.
-  QTimer::singleShot(0, this, &CHistoryDlg::OnInitDialog);
+  QTimer::singleShot(0, this, &HistoryWindow::OnInitDialog);
 }
 
-void CHistoryDlg::OnInitDialog() {
+void HistoryWindow::OnInitDialog() {
   const ArchiveLocation location = context_.archive ? context_.archive->Load() : ArchiveLocation::Off();
   if (location.kind != ArchiveLocation::Kind::Off) Open(location);
   ready_ = true;
 }
 
-void CHistoryDlg::ShowLocation(const ArchiveLocation& location) {
+void HistoryWindow::ShowLocation(const ArchiveLocation& location) {
   switch (location.kind) {
     case ArchiveLocation::Kind::Sqlite:
       locationKind_->setCurrentIndex(kSqliteItem);
@@ -99,7 +99,7 @@ void CHistoryDlg::ShowLocation(const ArchiveLocation& location) {
   OnLocationKind();
 }
 
-void CHistoryDlg::OnLocationKind() {
+void HistoryWindow::OnLocationKind() {
   const int kind = locationKind_->currentIndex();
   locationText_->setEnabled(kind != kOffItem);
   form_.ControlById(hw::kBrowse)->setEnabled(kind == kSqliteItem);
@@ -111,7 +111,7 @@ void CHistoryDlg::OnLocationKind() {
   }
 }
 
-void CHistoryDlg::OnBrowse() {
+void HistoryWindow::OnBrowse() {
   ui::SaveFileRequest request;
   request.filter = QStringLiteral("SQLite(*.sqlite)");
   request.defaultExtension = QStringLiteral("sqlite");
@@ -121,7 +121,7 @@ void CHistoryDlg::OnBrowse() {
   }
 }
 
-std::optional<ArchiveLocation> CHistoryDlg::LocationFromFields() {
+std::optional<ArchiveLocation> HistoryWindow::LocationFromFields() {
   const std::string text = Utf8(Trimmed(locationText_));
   switch (locationKind_->currentIndex()) {
     case kSqliteItem:
@@ -142,7 +142,7 @@ std::optional<ArchiveLocation> CHistoryDlg::LocationFromFields() {
   return std::nullopt;
 }
 
-void CHistoryDlg::OnConnect() {
+void HistoryWindow::OnConnect() {
   const std::optional<ArchiveLocation> location = LocationFromFields();
   if (!location) return;
   if (location->kind == ArchiveLocation::Kind::Off) {
@@ -155,7 +155,7 @@ void CHistoryDlg::OnConnect() {
   if (Open(*location) && context_.archive) context_.archive->Save(*location);
 }
 
-bool CHistoryDlg::Open(const ArchiveLocation& location) {
+bool HistoryWindow::Open(const ArchiveLocation& location) {
   listModel_.Show(std::nullopt);
   archive_.reset();
   ShowFound();
@@ -170,7 +170,7 @@ bool CHistoryDlg::Open(const ArchiveLocation& location) {
   return true;
 }
 
-void CHistoryDlg::OnSearch() {
+void HistoryWindow::OnSearch() {
   const SearchCheck check = CheckSearch({Utf8(Trimmed(form_.ControlAs<QLineEdit>(hw::kFrom))),
                                          Utf8(Trimmed(form_.ControlAs<QLineEdit>(hw::kTo))),
                                          Utf8(Trimmed(form_.ControlAs<QLineEdit>(hw::kUnit))),
@@ -189,7 +189,7 @@ void CHistoryDlg::OnSearch() {
   Search(check.query);
 }
 
-void CHistoryDlg::Search(const RecordQuery& query) {
+void HistoryWindow::Search(const RecordQuery& query) {
   listModel_.Show(std::nullopt);
   std::optional<ArchiveOutcome<RecordPages>> found;
   ui::RunBusy(*this, [&] { found.emplace(RecordPages::Search(*archive_, query)); });
@@ -203,12 +203,12 @@ void CHistoryDlg::Search(const RecordQuery& query) {
   ShowFound();
 }
 
-void CHistoryDlg::ShowFound() {
+void HistoryWindow::ShowFound() {
   const RecordPages* pages = listModel_.pages();
   foundCount_->setText(ui::Tr("%1件").arg(pages ? pages->size() : 0));
 }
 
-std::optional<std::vector<StoredRecord>> CHistoryDlg::ReadShownRecords() {
+std::optional<std::vector<StoredRecord>> HistoryWindow::ReadShownRecords() {
   RecordPages* pages = listModel_.pages();
   if (pages == nullptr || pages->size() == 0) return std::vector<StoredRecord>{};
   // Read whole before anything is shown or written, so that a failure
@@ -222,7 +222,7 @@ std::optional<std::vector<StoredRecord>> CHistoryDlg::ReadShownRecords() {
   return std::move(read->value());
 }
 
-void CHistoryDlg::OnCsvExport() {
+void HistoryWindow::OnCsvExport() {
   RecordPages* pages = listModel_.pages();
   std::vector<KeptRecord> records;
   if (pages != nullptr && pages->size() > 0) {
@@ -241,15 +241,15 @@ void CHistoryDlg::OnCsvExport() {
                   WorkbookOffer{HistoryColumns, /*statistics=*/true});
 }
 
-void CHistoryDlg::OnStatistics() {
+void HistoryWindow::OnStatistics() {
   // The same window as for the record table, over the records the search found.
   const std::optional<std::vector<StoredRecord>> records = ReadShownRecords();
   if (!records) return;
-  CRecordStatsDlg statistics(context_, StoredRecordRows(*records), this);
+  RecordStatisticsWindow statistics(context_, StoredRecordRows(*records), this);
   statistics.exec();
 }
 
-void CHistoryDlg::OnReport() {
+void HistoryWindow::OnReport() {
   const std::optional<std::vector<StoredRecord>> records = ReadShownRecords();
   if (!records) return;
   if (records->empty()) {

@@ -12,9 +12,9 @@
 #include "link/system_time.h"
 #include "ui/dialog_builder.h"
 #include "ui/window_context.h"
-#include "windows/option_dlg_tab1.h"
-#include "windows/option_dlg_tab2.h"
-#include "windows/option_dlg_tab3.h"
+#include "windows/judgement_page.h"
+#include "windows/clock_page.h"
+#include "windows/data_page.h"
 
 namespace dz {
 
@@ -22,18 +22,18 @@ namespace ui {
 class TabControl;
 }
 
-class COptionDlgEx final : public QDialog {
+class OptionsWindow final : public QDialog {
   Q_OBJECT
  public:
   // `now` is the clock page's PC clock.
-  explicit COptionDlgEx(const ui::WindowContext& context, QWidget* parent = nullptr,
+  explicit OptionsWindow(const ui::WindowContext& context, QWidget* parent = nullptr,
                         SystemTime (*now)() = LocalNow);
 
   const ui::DialogForm& form() const { return form_; }
   ui::TabControl* tabControl() const { return tabs_; }
-  COptionDlgTab1& judgementPage() { return judgementPage_; }
-  COptionDlgTab2& clockPage() { return clockPage_; }
-  COptionDlgTab3& dataPage() { return dataPage_; }
+  JudgementPage& judgementPage() { return judgementPage_; }
+  ClockPage& clockPage() { return clockPage_; }
+  DataPage& dataPage() { return dataPage_; }
 
  private:
   void OnInitDialog();
@@ -42,9 +42,9 @@ class COptionDlgEx final : public QDialog {
 
   ui::DialogForm form_;
   ui::TabControl* tabs_ = nullptr;
-  COptionDlgTab1 judgementPage_;
-  COptionDlgTab2 clockPage_;
-  COptionDlgTab3 dataPage_;
+  JudgementPage judgementPage_;
+  ClockPage clockPage_;
+  DataPage dataPage_;
 };
 
 }  // namespace dz

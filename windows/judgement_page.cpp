@@ -1,4 +1,4 @@
-#include "windows/option_dlg_tab1.h"
+#include "windows/judgement_page.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -14,24 +14,24 @@ namespace dz {
 
 namespace jp = res::judgement_page;
 
-COptionDlgTab1::COptionDlgTab1(const ui::WindowContext& context, QWidget* parent)
+JudgementPage::JudgementPage(const ui::WindowContext& context, QWidget* parent)
     : QWidget(parent), context_(context), form_(ui::BuildDialog(*this, res::kJudgementPageTemplate)) {
   mode_ = form_.RadioGroup(jp::kNoJudgement);
   upperLimit_ = form_.ControlAs<QLineEdit>(jp::kUpperLimit);
   lowerLimit_ = form_.ControlAs<QLineEdit>(jp::kLowerLimit);
   selNo_ = form_.ControlAs<QComboBox>(jp::kSelNo);
-  connect(form_.ControlAs<QPushButton>(jp::kSend), &QPushButton::clicked, this, &COptionDlgTab1::OnSend);
+  connect(form_.ControlAs<QPushButton>(jp::kSend), &QPushButton::clicked, this, &JudgementPage::OnSend);
   OnInitDialog();
 }
 
-void COptionDlgTab1::OnInitDialog() {
+void JudgementPage::OnInitDialog() {
   // Appended in order, so item i shows the number i.
   for (int i = 0; i < kSelectionItems; ++i) selNo_->addItem(QString::number(i));
   selNo_->setCurrentIndex(0);
   mode_->button(jp::kNoJudgement)->setChecked(true);  // the limits start empty
 }
 
-void COptionDlgTab1::OnSend() {
+void JudgementPage::OnSend() {
   // The group's buttons 1003, 1004 and 1005 give the modes 0, 1 and 2.
   const auto mode = static_cast<JudgeMode>(mode_->checkedId() - jp::kNoJudgement);
   const JudgeCheck check = CheckJudgeSettings(mode, upperLimit_->text().toUtf8().toStdString(),

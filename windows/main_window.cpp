@@ -1,4 +1,4 @@
-#include "windows/dazozeda_dlg.h"
+#include "windows/main_window.h"
 
 #include <QAction>
 #include <QLabel>
@@ -23,12 +23,12 @@
 #include "ui/window_handoff_pump.h"
 #include "ui/window_language.h"
 #include "ui/window_memory.h"
-#include "windows/about_dlg.h"
-#include "windows/advance_dlg.h"
-#include "windows/history_dlg.h"
-#include "windows/kavo_dlg.h"
-#include "windows/option_dlg_ex.h"
-#include "windows/record_stats_dlg.h"
+#include "windows/version_box.h"
+#include "windows/progress_window.h"
+#include "windows/history_window.h"
+#include "windows/live_monitor.h"
+#include "windows/options_window.h"
+#include "windows/record_statistics.h"
 
 namespace dz {
 
@@ -39,7 +39,7 @@ namespace mm = res::main_menu;
 constexpr int kGradeColumn = 12;
 static_assert(RecordColumns[kGradeColumn].title == "JdgRslt");
 
-CDazozedaDlg::CDazozedaDlg(const ui::WindowContext& context, QWidget* parent)
+MainWindow::MainWindow(const ui::WindowContext& context, QWidget* parent)
     : QDialog(parent),
       context_(context),
       form_(ui::BuildDialog(*this, res::kMainWindowTemplate, &res::kMainMenu)),
@@ -48,15 +48,15 @@ CDazozedaDlg::CDazozedaDlg(const ui::WindowContext& context, QWidget* parent)
 
   auto button = [this](int id) { return form_.ControlAs<QPushButton>(id); };
   auto command = [this](int id) { return form_.MenuCommand(id); };
-  connect(button(mw::kDownload), &QPushButton::clicked, this, &CDazozedaDlg::OnDownload);
-  connect(button(mw::kCsvExport), &QPushButton::clicked, this, &CDazozedaDlg::OnCsvExport);
-  connect(command(mm::kSaveData), &QAction::triggered, this, &CDazozedaDlg::OnCsvExport);
-  connect(button(mw::kKavo), &QPushButton::clicked, this, &CDazozedaDlg::OnKavo);
-  connect(command(mm::kOptions), &QAction::triggered, this, &CDazozedaDlg::OnOptions);
-  connect(command(mm::kHistory), &QAction::triggered, this, &CDazozedaDlg::OnHistory);
-  connect(command(mm::kStatistics), &QAction::triggered, this, &CDazozedaDlg::OnStatistics);
-  connect(command(mm::kReport), &QAction::triggered, this, &CDazozedaDlg::OnReport);
-  connect(command(mm::kVersion), &QAction::triggered, this, &CDazozedaDlg::OnAbout);
+  connect(button(mw::kDownload), &QPushButton::clicked, this, &MainWindow::OnDownload);
+  connect(button(mw::kCsvExport), &QPushButton::clicked, this, &MainWindow::OnCsvExport);
+  connect(command(mm::kSaveData), &QAction::triggered, this, &MainWindow::OnCsvExport);
+  connect(button(mw::kKavo), &QPushButton::clicked, this, &MainWindow::OnKavo);
+  connect(command(mm::kOptions), &QAction::triggered, this, &MainWindow::OnOptions);
+  connect(command(mm::kHistory), &QAction::triggered, this, &MainWindow::OnHistory);
+  connect(command(mm::kStatistics), &QAction::triggered, this, &MainWindow::OnStatistics);
+  connect(command(mm::kReport), &QAction::triggered, this, &MainWindow::OnReport);
+  connect(command(mm::kVersion), &QAction::triggered, this, &MainWindow::OnAbout);
   connect(command(mm::kJapanese), &QAction::triggered, this, [this] { OnLanguage(Language::Japanese); });
   connect(command(mm::kEnglish), &QAction::triggered, this, [this] { OnLanguage(Language::English); });
   command(CurrentLanguage() == Language::Japanese ? mm::kJapanese : mm::kEnglish)->setChecked(true);
@@ -79,18 +79,18 @@ CDazozedaDlg::CDazozedaDlg(const ui::WindowContext& context, QWidget* parent)
       });
 }
 
-CDazozedaDlg::~CDazozedaDlg() {
+MainWindow::~MainWindow() {
   // A change still queued is dropped and a watch waiting in Send released,
   // so the watch never reaches the window again; then it ends.
   plugHandoff_->Close();
   plugWatch_.reset();
 }
 
-void CDazozedaDlg::OnTerminalPresence(bool present) {
+void MainWindow::OnTerminalPresence(bool present) {
   terminalStatus_->setText(ui::Tr(present ? messages::kTerminalPresent : messages::kTerminalAbsent));
 }
 
-void CDazozedaDlg::OnInitDialog() {
+void MainWindow::OnInitDialog() {
   setWindowIcon(ui::ProgramIcon());
   // Grid lines and full-row selection, and the thirteen columns in order.
   ui::SetUpListView(*recordTable_, recordModel_, /*gridLines=*/true);
@@ -98,18 +98,18 @@ void CDazozedaDlg::OnInitDialog() {
   form_.FocusFirstTabStop();
 }
 
-void CDazozedaDlg::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!systemMenuDone_) AddAboutToSystemMenu();
 }
 
-void CDazozedaDlg::AddAboutToSystemMenu() {
+void MainWindow::AddAboutToSystemMenu() {
   systemMenuDone_ = true;
   // Only where the platform gives the window a system menu (Windows).
   ui::AppendSystemMenuItem(*this, res::kAboutSystemCommand, ui::Tr(res::kAboutMenuString));
 }
 
-bool CDazozedaDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
   if (ui::IsSystemCommand(eventType, message, res::kAboutSystemCommand)) {
     OnAbout();
     *result = 0;
@@ -118,7 +118,7 @@ bool CDazozedaDlg::nativeEvent(const QByteArray& eventType, void* message, qintp
   return QDialog::nativeEvent(eventType, message, result);
 }
 
-bool CDazozedaDlg::FillRecordTable(std::span<const StoredRecord> records, std::uint16_t count) {
+bool MainWindow::FillRecordTable(std::span<const StoredRecord> records, std::uint16_t count) {
   std::vector<ui::TextTableModel::Row> rows;
   rows.reserve(count);
   for (std::size_t i = 0; i < count && i < records.size(); ++i) {
@@ -129,8 +129,8 @@ bool CDazozedaDlg::FillRecordTable(std::span<const StoredRecord> records, std::u
   return false;
 }
 
-void CDazozedaDlg::OnDownload() {
-  CAdvanceDlg progress(context_, this);
+void MainWindow::OnDownload() {
+  ProgressWindow progress(context_, this);
   progress.exec();
   const DownloadOutcome& outcome = progress.outcome();
   ArchiveRecordsRead(progress.records());
@@ -150,7 +150,7 @@ void CDazozedaDlg::OnDownload() {
   downloadedAt_ = QDateTime::currentDateTime();
 }
 
-void CDazozedaDlg::ArchiveRecordsRead(std::span<const StoredRecord> records) {
+void MainWindow::ArchiveRecordsRead(std::span<const StoredRecord> records) {
   if (context_.archive == nullptr || records.empty()) return;
   const ArchiveLocation location = context_.archive->Load();
   DownloadArchiving archiving;
@@ -159,32 +159,32 @@ void CDazozedaDlg::ArchiveRecordsRead(std::span<const StoredRecord> records) {
   if (archiving.failed()) context_.prompts.ShowMessage(this, ui::MessageBoxRequest::From(messages::kNotArchived));
 }
 
-void CDazozedaDlg::OnCsvExport() {
+void MainWindow::OnCsvExport() {
   ExportListToCsv(this, context_.prompts, TextTableRows(recordModel_), RecordColumns,
                   WorkbookOffer{RecordColumns, /*statistics=*/true});
 }
 
-void CDazozedaDlg::OnKavo() {
-  CKavoDlg kavo(context_, this);
+void MainWindow::OnKavo() {
+  LiveMonitor kavo(context_, this);
   kavo.exec();
 }
 
-void CDazozedaDlg::OnOptions() {
-  COptionDlgEx options(context_, this);
+void MainWindow::OnOptions() {
+  OptionsWindow options(context_, this);
   options.exec();
 }
 
-void CDazozedaDlg::OnHistory() {
-  CHistoryDlg history(context_, this);
+void MainWindow::OnHistory() {
+  HistoryWindow history(context_, this);
   history.exec();
 }
 
-void CDazozedaDlg::OnStatistics() {
-  CRecordStatsDlg statistics(context_, TextTableRows(recordModel_), this);
+void MainWindow::OnStatistics() {
+  RecordStatisticsWindow statistics(context_, TextTableRows(recordModel_), this);
   statistics.exec();
 }
 
-void CDazozedaDlg::OnReport() {
+void MainWindow::OnReport() {
   const TextTableRows rows(recordModel_);
   if (rows.RowCount() == 0) {
     context_.prompts.ShowMessage(this, ui::MessageBoxRequest::From(messages::kNothingToReport));
@@ -195,12 +195,12 @@ void CDazozedaDlg::OnReport() {
   ui::ShowReportPreview(this, report);
 }
 
-void CDazozedaDlg::OnAbout() {
-  CAboutDlg about(this);
+void MainWindow::OnAbout() {
+  VersionBox about(this);
   about.exec();
 }
 
-void CDazozedaDlg::OnLanguage(Language chosen) {
+void MainWindow::OnLanguage(Language chosen) {
   form_.MenuCommand(mm::kJapanese)->setChecked(chosen == Language::Japanese);
   form_.MenuCommand(mm::kEnglish)->setChecked(chosen == Language::English);
   const bool changed = ui::RememberedLanguage(context_.settings).value_or(CurrentLanguage()) != chosen;

@@ -27,11 +27,11 @@ namespace dz {
 class PlugWatch;
 class WindowHandoff;
 
-class CDazozedaDlg final : public QDialog {
+class MainWindow final : public QDialog {
   Q_OBJECT
  public:
-  explicit CDazozedaDlg(const ui::WindowContext& context, QWidget* parent = nullptr);
-  ~CDazozedaDlg() override;
+  explicit MainWindow(const ui::WindowContext& context, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // Replaces every row of the record table with the texts of the records.
   // True if it stopped on a failure (a row that could not be added).

@@ -27,11 +27,11 @@ class QTableView;
 
 namespace dz {
 
-class CHistoryDlg final : public QDialog {
+class HistoryWindow final : public QDialog {
   Q_OBJECT
  public:
-  explicit CHistoryDlg(const ui::WindowContext& context, QWidget* parent = nullptr);
-  ~CHistoryDlg() override;
+  explicit HistoryWindow(const ui::WindowContext& context, QWidget* parent = nullptr);
+  ~HistoryWindow() override;
 
   const ui::DialogForm& form() const { return form_; }
   HistoryListModel& listModel() { return listModel_; }
