@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <sstream>
 #ifdef _WIN32
@@ -117,6 +118,34 @@ void WriteAll(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Runs `check` as a user whom file permissions stop, and gives its result
+// (0 when it held). Root may write any file, so under root (as in CI) the
+// check runs in a child process as "nobody", who first owns `owned` as a
+// user owns the folder and files they work in; otherwise it runs here.
+int AsUnprivilegedUser(std::initializer_list<fs::path> owned, const std::function<int()>& check) {
+#ifdef _WIN32
+  (void)owned;
+  return check();
+#else
+  if (::geteuid() != 0) return check();
+  const passwd* nobody = ::getpwnam("nobody");
+  const uid_t uid = nobody ? nobody->pw_uid : 65534;
+  const gid_t gid = nobody ? nobody->pw_gid : 65534;
+  for (const fs::path& path : owned) {
+    if (::lchown(path.c_str(), uid, gid) != 0) return 20;
+  }
+  const pid_t child = ::fork();
+  if (child < 0) return 21;
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(10);
+    ::_exit(check());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 22;
+  return WEXITSTATUS(status);
+#endif
+}
+
 // Which file is at `path`: its inode, or on Windows its file index; a file
 // written in place keeps it, one put in its place has another.
 std::uint64_t FileIdentity(const fs::path& path) {
@@ -219,13 +248,13 @@ TEST_F(CsvWriterTest, APathThatCannotBeCreatedLeavesEverythingAsItWas) {
 }
 
 TEST_F(CsvWriterTest, AReadOnlyFileCannotBeCreated) {
-#ifndef _WIN32
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
-#endif
   const fs::path target = folder_ / "locked.csv";
   WriteAll(target, kOldContent);
   fs::permissions(target, fs::perms::owner_read);
-  EXPECT_EQ(WriteCsvFile(target, kColumns, rows_), FileWriteStatus::CannotCreate);
+  EXPECT_EQ(AsUnprivilegedUser({folder_, target},
+                               [&] { return WriteCsvFile(target, kColumns, rows_) == FileWriteStatus::CannotCreate ? 0 : 1; }),
+            0)
+      << "10: could not drop root, 1: not refused";
   EXPECT_EQ(ReadAll(target), kOldContent);
   EXPECT_EQ(Names(), std::vector<std::string>{"locked.csv"});
 }
@@ -274,9 +303,8 @@ TEST_F(CsvWriterTest, AFailureWhileWritingInPlaceIsReported) {
 }
 
 #ifndef _WIN32
-// The same with the system's own calls: the test drops to an unprivileged
-// user ("nobody", in a child process) when it runs as root, whom a folder
-// without write access would not stop.
+// The same with the system's own calls, as a user whom a folder without
+// write access stops.
 TEST_F(CsvWriterTest, AWritableFileInAFolderTheUserMayNotWriteIsExported) {
   const fs::path target = folder_ / "shared.csv";
   WriteAll(target, kOldContent);
@@ -285,27 +313,16 @@ TEST_F(CsvWriterTest, AWritableFileInAFolderTheUserMayNotWriteIsExported) {
   fs::permissions(target, everyone);
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::geteuid() == 0) {
-      const passwd* nobody = ::getpwnam("nobody");
-      const uid_t uid = nobody ? nobody->pw_uid : 65534;
-      const gid_t gid = nobody ? nobody->pw_gid : 65534;
-      if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(10);
-    }
-    if (::access(target.c_str(), W_OK) != 0) ::_exit(11);  // the file must be writable
+  const int result = AsUnprivilegedUser({}, [&] {
+    if (::access(target.c_str(), W_OK) != 0) return 11;  // the file must be writable
     const fs::path probe = folder_ / "probe";
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd >= 0) ::_exit(12);  // the folder must take no new file
-    ::_exit(WriteCsvFile(target, kColumns, rows_) == FileWriteStatus::Written ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (fd >= 0) return 12;  // the folder must take no new file
+    return WriteCsvFile(target, kColumns, rows_) == FileWriteStatus::Written ? 0 : 1;
+  });
   fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << "10: could not drop root, 11: no access to the file, "
-                                       "12: the folder took a new file, 1: not written";
+  ASSERT_EQ(result, 0) << "10: could not drop root, 11: no access to the file, "
+                          "12: the folder took a new file, 1: not written";
   EXPECT_EQ(ReadAll(target), Expected(kColumns, rows_));
   EXPECT_EQ(Names(), std::vector<std::string>{"shared.csv"});
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, everyone);
@@ -386,11 +403,8 @@ TEST_F(CsvWriterTest, InPlaceOpensOnlyAnExistingFileAndEmptiesIt) {
   }
   EXPECT_EQ(Names(), (std::vector<std::string>{"folder.csv", "old.csv"})) << "nothing was made";
 
-#ifndef _WIN32
-  if (::geteuid() == 0) return;  // root may write any file
-#endif
   fs::permissions(file, fs::perms::owner_read);
-  EXPECT_TRUE(refuses(file)) << "a read-only file";
+  EXPECT_EQ(AsUnprivilegedUser({folder_, file}, [&] { return refuses(file) ? 0 : 1; }), 0) << "a read-only file";
   EXPECT_EQ(ReadAll(file), "new");
 }
 
