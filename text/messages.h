@@ -29,6 +29,13 @@ inline constexpr std::string_view kTerminalAbsent = "端末: 未接続";
 // back; the run goes on by itself.
 inline constexpr std::string_view kLiveTerminalLost = "端末が外されました。再接続を待っています";
 inline constexpr std::string_view kLiveTerminalBack = "端末が再接続されました。計測を再開します";
+// The live monitor's limit fields during a run, which grades with the
+// limits read at START.
+inline constexpr std::string_view kLiveLimitsLocked = "計測中は変更できません。STOP後の変更は次のSTARTから判定に使われます";
+// The live monitor asks before closing throws away rows that no file
+// holds: Yes and No, No the default.
+inline constexpr Message kLiveUnsavedQuestion{"保存していない計測データがあります。\r\n閉じるとデータは失われます。よろしいですか?",
+                                              "KAVO", MessageIcon::Warning};
 
 // The download: "%d件取得しました。" with the number read, no icon.
 inline constexpr std::string_view kDownloadedFormat = "%d件取得しました。";

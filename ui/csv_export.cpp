@@ -26,17 +26,17 @@ ui::SaveFileRequest CsvOrWorkbookRequest() {
   return request;
 }
 
-void ExportListToCsv(QWidget* owner, ui::Prompts& prompts, const RowSource& rows, ColumnTable columns,
+std::size_t ExportListToCsv(QWidget* owner, ui::Prompts& prompts, const RowSource& rows, ColumnTable columns,
                      const std::optional<WorkbookOffer>& workbook) {
   if (rows.RowCount() == 0) {
     prompts.ShowMessage(owner, ui::MessageBoxRequest::From(messages::kNothingToSave));
-    return;
+    return 0;
   }
   // The dialog has no owner and asks nothing about overwriting: the question
   // below is the program's own.
   const std::optional<QString> chosen =
       prompts.AskSaveFileName(nullptr, workbook ? CsvOrWorkbookRequest() : ui::SaveFileRequest{});
-  if (!chosen) return;
+  if (!chosen) return 0;
 
   const std::filesystem::path path = PathFromUtf8(chosen->toUtf8().toStdString());
   const bool asWorkbook = workbook && NamesWorkbook(path);
@@ -44,15 +44,16 @@ void ExportListToCsv(QWidget* owner, ui::Prompts& prompts, const RowSource& rows
     // A name pattern such as "*.csv" is no file name: nothing is written.
     prompts.ShowMessage(owner, ui::MessageBoxRequest::From(asWorkbook ? messages::kXlsxCannotCreate
                                                                       : messages::kCsvCannotCreate));
-    return;
+    return 0;
   }
   if (PathExists(path) && prompts.ShowMessage(owner, OverwriteQuestion(*chosen)) != ui::PromptAnswer::Yes) {
-    return;
+    return 0;
   }
   // Rows that arrived while the dialog or the question was up are written
   // too. The writing runs here, on the window thread, so the rows stay as
   // they are until it has ended.
   const Message* failure = nullptr;
+  const std::size_t written = rows.RowCount();
   if (asWorkbook) {
     QApplication::setOverrideCursor(Qt::WaitCursor);  // a large workbook takes seconds
     failure = WorkbookWriteMessage(WriteWorkbookFile(path, {workbook->columns, &rows, workbook->statistics}));
@@ -60,7 +61,11 @@ void ExportListToCsv(QWidget* owner, ui::Prompts& prompts, const RowSource& rows
   } else {
     failure = CsvWriteMessage(WriteCsvFile(path, columns, rows));
   }
-  if (failure) prompts.ShowMessage(owner, ui::MessageBoxRequest::From(*failure));
+  if (failure) {
+    prompts.ShowMessage(owner, ui::MessageBoxRequest::From(*failure));
+    return 0;
+  }
+  return written;
 }
 
 std::size_t TextTableRows::RowCount() const { return static_cast<std::size_t>(model_.RowCount()); }

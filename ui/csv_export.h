@@ -32,8 +32,9 @@ ui::SaveFileRequest CsvOrWorkbookRequest();
 // Runs on the window thread of `owner`, which owns every message box. It
 // only reads the rows, and tells the user of every outcome itself. The
 // CSV holds the `columns`; with a workbook offered, a chosen name ending
-// in .xlsx is written as a workbook instead.
-void ExportListToCsv(QWidget* owner, ui::Prompts& prompts, const RowSource& rows, ColumnTable columns,
+// in .xlsx is written as a workbook instead. Gives the number of rows
+// written, 0 when no file was.
+std::size_t ExportListToCsv(QWidget* owner, ui::Prompts& prompts, const RowSource& rows, ColumnTable columns,
                      const std::optional<WorkbookOffer>& workbook = std::nullopt);
 
 // The rows of a TextTableModel as the writer reads them.

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,7 +125,9 @@ void LiveMonitor::OnStart() {
   terminalStatus_->clear();
   startButton_->setEnabled(false);
   stopButton_->setEnabled(true);
+  LockLimits(true);
   listModel_.Clear();
+  savedRows_ = 0;
   trend_.Restart({.upper = upperLimit_, .lower = lowerLimit_});
   timerId_ = startTimer(kTimerPeriodMs);
 }
@@ -134,6 +137,7 @@ void LiveMonitor::OnStop() {
   terminalStatus_->clear();
   startButton_->setEnabled(true);
   stopButton_->setEnabled(false);
+  LockLimits(false);
   if (timerId_ != 0) {
     killTimer(timerId_);
     timerId_ = 0;
@@ -147,6 +151,34 @@ void LiveMonitor::EndRun() {
   // being listed) finds the window idle already, as it will be.
   const std::unique_ptr<LiveRun> run = std::move(run_);
   run->Stop(kStopWait, ParkedLiveReaders());
+}
+
+void LiveMonitor::LockLimits(bool locked) {
+  const QString why = locked ? ui::Tr(messages::kLiveLimitsLocked) : QString();
+  for (QLineEdit* field : {upperLimitEdit_, lowerLimitEdit_}) {
+    field->setReadOnly(locked);
+    field->setToolTip(why);
+  }
+}
+
+void LiveMonitor::done(int result) {
+  if (!destroying_ && listModel_.rows().size() > savedRows_) {
+    ui::MessageBoxRequest question = ui::MessageBoxRequest::From(messages::kLiveUnsavedQuestion);
+    question.buttons = ui::PromptButtons::YesNo;
+    question.noIsDefault = true;
+    if (context_.prompts.ShowMessage(this, question) != ui::PromptAnswer::Yes) return;
+  }
+  QDialog::done(result);
+}
+
+void LiveMonitor::keyPressEvent(QKeyEvent* event) {
+  // Enter in a limit field would press the default button "閉じる".
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (focusWidget() == upperLimitEdit_ || focusWidget() == lowerLimitEdit_)) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void LiveMonitor::timerEvent(QTimerEvent* event) {
@@ -204,7 +236,9 @@ void LiveMonitor::OnCsvExport() {
   listModel_.ShowPendingRows();
   // The live rows carry no SelNo. or limits to group statistics by: the
   // workbook holds the list alone.
-  ExportListToCsv(this, context_.prompts, listModel_.rows(), LiveColumns, WorkbookOffer{LiveColumns});
+  const std::size_t written =
+      ExportListToCsv(this, context_.prompts, listModel_.rows(), LiveColumns, WorkbookOffer{LiveColumns});
+  if (written > 0) savedRows_ = written;
 }
 
 }  // namespace dz

@@ -10,6 +10,11 @@
 // the same limits and basis when a terminal comes back. Closing the window ("閉じる", Enter, Escape, the close box)
 // does not stop the run itself: the destruction that follows does.
 //
+// Closing throws the list away, so a window that holds rows no file holds
+// asks first. Enter typed in a limit field closes nothing (it is where a
+// person "confirms" a number), and during a run the limit fields are read
+// only: the window never shows limits other than those it grades with.
+//
 // Made larger, the list takes the room; it follows the newest row while
 // the person reads at the bottom (ui/newest_row_follower.h).
 #pragma once
@@ -67,8 +72,14 @@ class LiveMonitor final : public QDialog {
   // directly to list a million packets without a terminal.
   void OnLivePacket(const LivePacket& packet);
 
+ public slots:
+  // Every way of closing ends here: asks first while rows no file holds
+  // would be lost.
+  void done(int result) override;
+
  protected:
   void timerEvent(QTimerEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void OnInitDialog();
@@ -81,6 +92,7 @@ class LiveMonitor final : public QDialog {
   void OnReaderOpenFailed();                    // C1, from the reader's side
   void OnTerminalPresence(bool present);        // the terminal went, or came back, during the run
   void EndRun();
+  void LockLimits(bool locked);
 
   ui::WindowContext context_;
   ui::DialogForm form_;
@@ -101,6 +113,7 @@ class LiveMonitor final : public QDialog {
   std::unique_ptr<LiveRun> run_;  // the reader thread member: none while idle
   GradingBasis gradingBasis_ = GradingBasis::Tension;
   std::int64_t runningCount_ = 0;
+  std::size_t savedRows_ = 0;  // of the list, written to a file by "CSV出力"
   std::int32_t upperLimit_ = 0;  // tenths of the unit, set by START
   std::int32_t lowerLimit_ = 0;
   int timerId_ = 0;

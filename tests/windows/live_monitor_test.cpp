@@ -473,6 +473,7 @@ TEST_F(LiveMonitorTest, ClosingDuringARunStopsTheReaderWhicheverWayTheWindowIsCl
     SCOPED_TRACE(static_cast<int>(way));
     dialog = std::make_unique<LiveMonitor>(ui::WindowContext{host, prompts});
     Script({Packet("12.34", "56.78"), Packet("9.99", "1")}, 0);
+    prompts.QueueAnswer(ui::PromptAnswer::Yes);  // close all the same: the rows were never saved
     test::User user([&] {
       if (test::ActiveModal<LiveMonitor>() != dialog.get()) return false;
       if (!dialog->IsRunning()) {
@@ -501,8 +502,104 @@ TEST_F(LiveMonitorTest, ClosingDuringARunStopsTheReaderWhicheverWayTheWindowIsCl
     EXPECT_LT(Clock::now() - closed, 1500ms);
     EXPECT_EQ(ParkedLiveReaders().size(), 0u) << "the reader ended within the wait";
     EXPECT_EQ(host.OpenFiles(), 0) << "the reader closed its connection";
+    ASSERT_EQ(prompts.messages().size(), 1u) << "the question about the unsaved rows, and nothing else";
+    EXPECT_EQ(prompts.messages()[0].text, QString::fromUtf8(messages::kLiveUnsavedQuestion.text));
+    prompts.Clear();
   }
+}
+
+// Enter typed in a limit field (to "confirm" the number) must not press
+// the default button "閉じる" and throw the run away; closing a list that
+// no file holds asks, "いいえ" keeping the window and its rows.
+TEST_F(LiveMonitorTest, EnterInALimitFieldKeepsTheWindowAndClosingUnsavedRowsAsksFirst) {
+  Script({Packet("12.34", "56.78")}, 1);
+  SetLimits("20", "10");
+  bool answeredNo = false, enterKeptIt = false;
+  test::User user([&] {
+    if (test::ActiveModal<LiveMonitor>() != dialog.get()) return false;
+    if (!dialog->IsRunning()) {
+      Click(lm::kStart);
+      return false;
+    }
+    if (Rows() < 20) return false;
+    if (!enterKeptIt) {
+      for (int id : {lm::kUpperLimit, lm::kLowerLimit}) {
+        Control<QLineEdit>(id)->setFocus();
+        QTest::keyClick(Control<QLineEdit>(id), Qt::Key_Return);
+        QTest::keyClick(Control<QLineEdit>(id), Qt::Key_Enter);
+      }
+      enterKeptIt = dialog->isVisible() && prompts.messages().empty();
+      Click(lm::kClose);  // answered "いいえ" (the scripted default): it stays
+      answeredNo = dialog->isVisible() && dialog->IsRunning();
+      return false;
+    }
+    prompts.QueueAnswer(ui::PromptAnswer::Yes);
+    Click(lm::kClose);
+    return true;
+  });
+  EXPECT_EQ(dialog->exec(), QDialog::Accepted);
+  EXPECT_TRUE(user.done());
+  EXPECT_TRUE(enterKeptIt) << "Enter in a limit field closed the window or asked something";
+  EXPECT_TRUE(answeredNo) << "the window went although the question was answered No";
+  ASSERT_EQ(prompts.messages().size(), 2u);
+  for (const auto& question : prompts.messages()) {
+    EXPECT_EQ(question.text, QString::fromUtf8(messages::kLiveUnsavedQuestion.text));
+    EXPECT_EQ(question.buttons, ui::PromptButtons::YesNo);
+    EXPECT_TRUE(question.noIsDefault);
+  }
+}
+
+TEST_F(LiveMonitorTest, ClosingAsksNothingWhenTheListIsEmptyOrSavedSinceItsLastRow) {
+  const fs::path folder = fs::temp_directory_path() / ("dz-live-saved-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  dialog->show();
+  dialog->reject();  // an empty list
   EXPECT_TRUE(prompts.messages().empty());
+
+  dialog->show();
+  Script({Packet("12.34", "56.78")}, 1, /*repeat=*/false);
+  Click(lm::kStart);
+  ASSERT_TRUE(WaitForRows(1));
+  Click(lm::kStop);
+  prompts.QueueSavePath(QString::fromStdString((folder / "saved.csv").string()));
+  Click(lm::kCsvExport);
+  ASSERT_TRUE(fs::exists(folder / "saved.csv"));
+  dialog->reject();
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(prompts.messages().empty()) << "every row is in the file";
+
+  // A row after the save is unsaved again.
+  dialog->show();
+  dialog->OnLivePacket(LivePacket(Packet("1.00", "2.00")));
+  dialog->reject();
+  EXPECT_TRUE(dialog->isVisible());
+  ASSERT_EQ(prompts.messages().size(), 1u);
+  fs::remove_all(folder);
+}
+
+TEST_F(LiveMonitorTest, TheLimitFieldsAreReadOnlyDuringARunAndSayWhy) {
+  Script({Packet("12.34", "56.78")}, 5);
+  dialog->show();
+  auto* upper = Control<QLineEdit>(lm::kUpperLimit);
+  auto* lower = Control<QLineEdit>(lm::kLowerLimit);
+  SetLimits("20", "10");
+  Click(lm::kStart);
+  ASSERT_TRUE(Running());
+  for (QLineEdit* field : {upper, lower}) {
+    EXPECT_TRUE(field->isReadOnly());
+    EXPECT_EQ(field->toolTip(), QString::fromUtf8(messages::kLiveLimitsLocked));
+    field->setFocus();
+    QTest::keyClicks(field, "9");
+  }
+  EXPECT_EQ(upper->text(), QStringLiteral("20")) << "typing changes nothing during a run";
+  EXPECT_EQ(lower->text(), QStringLiteral("10"));
+  Click(lm::kStop);
+  for (QLineEdit* field : {upper, lower}) {
+    EXPECT_FALSE(field->isReadOnly());
+    EXPECT_TRUE(field->toolTip().isEmpty());
+  }
+  QTest::keyClicks(upper, "5");
+  EXPECT_EQ(upper->text(), QStringLiteral("205"));
 }
 
 TEST_F(LiveMonitorTest, CsvOutputWritesTheLiveListInEveryState) {

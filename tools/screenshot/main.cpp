@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
       dz::ArchiveLocation::SqliteFile(archiveFolder.filePath(QStringLiteral("archive.sqlite")).toStdString()));
   dz::MainWindow mainWindow({host, prompts, nullptr, &archive});
 
-  enum class Step { Download, Progress, CountBox, Table, Statistics, Report, About, Options, Kavo, LiveRows, LiveRowsEnlarged, LiveChart, History, Done };
+  enum class Step { Download, Progress, CountBox, Table, Statistics, Report, About, Options, Kavo, LiveRows, LiveRowsEnlarged, LiveChart, LiveClosing, History, Done };
   Step step = Step::Download;
   bool ok = true;
   QTimer user;
@@ -221,10 +221,19 @@ int main(int argc, char** argv) {
           QApplication::processEvents();
           ok &= Save(*chart, dir, "live-chart.png");
           kavo->form().ControlAs<QPushButton>(dz::res::live_monitor::kStop)->click();
-          kavo->accept();
-          step = Step::History;
-          QTimer::singleShot(0, mainWindow.form().MenuCommand(dz::res::main_menu::kHistory), &QAction::trigger);
+          QTimer::singleShot(0, kavo, &QDialog::accept);
+          step = Step::LiveClosing;
         }
+        return;
+      case Step::LiveClosing:
+        // The rows were never saved: the monitor asks before it closes.
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+          box->done(QMessageBox::Yes);
+          return;
+        }
+        if (modal != &mainWindow) return;
+        step = Step::History;
+        QTimer::singleShot(0, mainWindow.form().MenuCommand(dz::res::main_menu::kHistory), &QAction::trigger);
         return;
       case Step::History:
         if (auto* history = qobject_cast<dz::HistoryWindow*>(modal)) {
