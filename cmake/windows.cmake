@@ -145,9 +145,9 @@ endfunction()
 set(DZ_QT_JAPANESE_TEXTS /usr/share/qt6/translations/qtbase_ja.qm CACHE FILEPATH "Qt's Japanese texts (qtbase_ja.qm)")
 
 # Both programs as a zip, dazozeda-<version>-win64.zip, with everything they
-# need beside them, a readme, the licence and the third-party notices; the installer
-# (packaging/windows/dazozeda.wxs, made by scripts/test-windows with wixl)
-# installs the same files. Called once the programs are defined.
+# need beside them, a readme, the licence and the third-party notices; the
+# installer (packaging/windows/dazozeda.wxs, made by scripts/test-windows
+# with wixl) installs the same files. Called once the programs are defined.
 function(dz_windows_package)
   dz_windows_runtime()
   if(TARGET dazozeda)
@@ -179,6 +179,11 @@ function(dz_windows_package)
   install(FILES ${notices}/THIRD-PARTY-NOTICES.txt DESTINATION .)
   install(DIRECTORY ${notices}/licenses DESTINATION .)
 
+  # When scripts/sign-windows is given a certificate (its DZ_SIGN_*
+  # variables), both programs are signed in cpack's staging folder, after
+  # they are stripped and before they are zipped.
+  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/windows/sign-programs.cmake)
+  set(CPACK_DZ_SIGN_WINDOWS ${PROJECT_SOURCE_DIR}/scripts/sign-windows)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME dazozeda)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
