@@ -145,9 +145,9 @@ endfunction()
 set(DZ_QT_JAPANESE_TEXTS /usr/share/qt6/translations/qtbase_ja.qm CACHE FILEPATH "Qt's Japanese texts (qtbase_ja.qm)")
 
 # Both programs as a zip, dazozeda-<version>-win64.zip, with everything they
-# need beside them, a readme and the licence; the installer
-# (packaging/windows/dazozeda.wxs, made by scripts/test-windows with wixl)
-# installs the same files. Called once the programs are defined.
+# need beside them, a readme, the licence and the third-party notices; the
+# installer (packaging/windows/dazozeda.wxs, made by scripts/test-windows
+# with wixl) installs the same files. Called once the programs are defined.
 function(dz_windows_package)
   dz_windows_runtime()
   if(TARGET dazozeda)
@@ -156,6 +156,34 @@ function(dz_windows_package)
   install(TARGETS dazozeda-cli RUNTIME DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/readme.txt DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+
+  # The third-party components' notices and licence texts
+  # (packaging/windows/third-party.txt), written from the Windows libraries'
+  # entries and the installed Debian packages by scripts/make-windows-notices.
+  # Written again when an entry or an installed package changes.
+  set(notices ${PROJECT_BINARY_DIR}/notices)
+  set(notice_inputs)
+  foreach(prefix IN LISTS DZ_WINDOWS_DEPS)
+    list(APPEND notice_inputs ${prefix}/.dz-entry)
+  endforeach()
+  if(EXISTS /var/lib/dpkg/status)
+    list(APPEND notice_inputs /var/lib/dpkg/status)
+  endif()
+  add_custom_command(OUTPUT ${notices}/THIRD-PARTY-NOTICES.txt
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/make-windows-notices ${PROJECT_VERSION} ${notices} ${DZ_WINDOWS_DEPS}
+    DEPENDS ${PROJECT_SOURCE_DIR}/scripts/make-windows-notices ${PROJECT_SOURCE_DIR}/packaging/windows/third-party.txt
+            ${notice_inputs}
+    COMMENT "Writing the third-party notices and licence texts"
+    VERBATIM)
+  add_custom_target(windows_notices ALL DEPENDS ${notices}/THIRD-PARTY-NOTICES.txt)
+  install(FILES ${notices}/THIRD-PARTY-NOTICES.txt DESTINATION .)
+  install(DIRECTORY ${notices}/licenses DESTINATION .)
+
+  # When scripts/sign-windows is given a certificate (its DZ_SIGN_*
+  # variables), both programs are signed in cpack's staging folder, after
+  # they are stripped and before they are zipped.
+  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/windows/sign-programs.cmake)
+  set(CPACK_DZ_SIGN_WINDOWS ${PROJECT_SOURCE_DIR}/scripts/sign-windows)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME dazozeda)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
