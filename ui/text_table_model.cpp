@@ -128,6 +128,9 @@ void SetUpListView(QTableView& view, QAbstractItemModel& model, ColumnTable colu
   view.setItemDelegate(new ListTextDelegate(&view));
   view.setShowGrid(gridLines);
   view.setSelectionBehavior(QAbstractItemView::SelectRows);
+  // Tab and Shift+Tab go on to the window's next control; the arrow keys
+  // move within the list.
+  view.setTabKeyNavigation(false);
   for (std::size_t i = 0; i < columns.size(); ++i) {
     view.horizontalHeader()->resizeSection(static_cast<int>(i), columns[i].width);
   }
