@@ -168,6 +168,9 @@ PullResult PullTerminal(const CliContext& context, const PullOptions& options) {
     if (!whole) {
       context.Report("watch: " + Filled(Tr("削除しませんでした: 端末の蓄積データは%d件で、取得したのは%d件です"),
                                         {std::to_string(outcome.reportedCount), std::to_string(outcome.recordCount)}));
+      // Every other reason not to erase has its status already; this one
+      // would otherwise end `--once` with 0, as if all had gone well.
+      if (result.status == kExitDone) result.status = kExitCommandFailed;
     } else if (!archived || !filesWritten) {
       context.Report("watch: " + std::string(Tr("削除しませんでした: 全てのデータを保存できていません")));
     } else if (connection.EraseRecords() != kResultOk) {

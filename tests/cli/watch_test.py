@@ -129,6 +129,9 @@ def main() -> int:
             ("a read that fails half-way",
              scenario(12, faults=[{"command": "D", "at": 6, "reply": "bad_check"}]), None, 3, 5),
             ("an archive that cannot be written", scenario(12), "a-file/kept.sqlite", 5, 0),
+            # The terminal reports 10 but gives 12: every record is kept, yet
+            # the count does not match, so nothing is erased, and the status says so.
+            ("a count that does not match the records read", scenario(12, count=10), None, 3, 12),
         ):
             case = Case(emulator, cli, scratch, name.replace(" ", "-"), setup, ["--erase-after", "--once"])
             if archive:
