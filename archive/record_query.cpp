@@ -1,5 +1,7 @@
 #include "archive/record_query.h"
 
+#include <algorithm>
+
 namespace dz {
 namespace {
 
@@ -62,7 +64,12 @@ WhereClause BuildWhere(const RecordQuery& query, const std::optional<RecordKey>&
   Builder where(style, firstParameter);
   if (query.from || query.to) {
     // One range over the time index; undated records lie above the latest date.
-    const std::string low = where.Parameter(query.from.value_or(kEarliestMeasurementKey));
+    // A page after a key starts the range at that key: the index is then
+    // sought from the page's start, not read again from the range's start
+    // on every page (which made reading a long range quadratic).
+    std::int64_t lowKey = query.from.value_or(kEarliestMeasurementKey);
+    if (after) lowKey = std::max(lowKey, after->measuredKey);
+    const std::string low = where.Parameter(lowKey);
     const std::string high = where.Parameter(query.to.value_or(kLatestMeasurementKey));
     where.And("r.measured_at BETWEEN " + low + " AND " + high);
   }

@@ -174,6 +174,32 @@ void BM_MonthReadAll1M(benchmark::State& state) {
   state.counters["records"] = static_cast<double>(read);
 }
 
+// Every one of the 1,000,000 records, page after page (`history` to a file),
+// with the whole range of dates given and with none: a range must cost no
+// more than a little over the reading itself, however many pages it spans.
+void ReadAll1M(benchmark::State& state, const RecordQuery& query) {
+  auto archive = OpenOrDie(MillionArchive(), state);
+  if (!archive) return;
+  std::size_t read = 0;
+  for (auto _ : state) {
+    read = 0;
+    ForEachRecord(*archive, query, [&read](const ArchivedRecord&) {
+      ++read;
+      return true;
+    });
+  }
+  state.counters["records"] = static_cast<double>(read);
+}
+
+void BM_ReadAllWholeRange1M(benchmark::State& state) {
+  RecordQuery everything;
+  everything.from = *ParseDateBound("2000-01-01", RangeEnd::From);
+  everything.to = *ParseDateBound("2099-12-31", RangeEnd::To);
+  ReadAll1M(state, everything);
+}
+
+void BM_ReadAllNoRange1M(benchmark::State& state) { ReadAll1M(state, {}); }
+
 // The size of the 1,000,000-record file, per record.
 void BM_SqliteBytesPerRecord1M(benchmark::State& state) {
   const ArchiveLocation& location = MillionArchive();
@@ -191,6 +217,8 @@ BENCHMARK(BM_AddDownload500Postgres)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_MonthSearchFirstPage1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_OpenAllFirstPage1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_MonthReadAll1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_ReadAllWholeRange1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_ReadAllNoRange1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_SqliteBytesPerRecord1M)->Iterations(1);
 
 }  // namespace

@@ -68,3 +68,36 @@ TEST(SearchFields, AreCheckedInTheOrderOfTheWindow) {
 
 }  // namespace
 }  // namespace dz
+
+namespace dz {
+namespace {
+
+// A page after a key seeks the time index from that key: the range's lower
+// bound is the larger of the range's start and the key, so that reading a
+// long range page by page does not read the index again from the range's
+// start for every page. The key's own test still decides ties by id.
+TEST(PageQuery, ARangeStartsAtTheLaterOfItsStartAndThePagesKey) {
+  constexpr std::int64_t kJune = 20240601000000, kJuly = 20240701000000, kEnd = 20241231235959;
+  const struct {
+    const char* name;
+    std::optional<std::int64_t> from, to;
+    std::optional<RecordKey> after;
+    std::vector<std::int64_t> parameters;
+  } cases[] = {
+      {"first page", kJune, kEnd, std::nullopt, {kJune, kEnd}},
+      {"a later page", kJune, kEnd, RecordKey{kJuly, 42}, {kJuly, kEnd, kJuly, 42}},
+      {"a key before the range", kJuly, kEnd, RecordKey{kJune, 7}, {kJuly, kEnd, kJune, 7}},
+      {"only an end", std::nullopt, kEnd, RecordKey{kJuly, 42}, {kJuly, kEnd, kJuly, 42}},
+      {"no range", std::nullopt, std::nullopt, RecordKey{kJuly, 42}, {kJuly, 42}},
+  };
+  for (const auto& c : cases) {
+    RecordQuery query;
+    query.from = c.from;
+    query.to = c.to;
+    const WhereClause where = BuildWhere(query, c.after, PlaceholderStyle::Question);
+    EXPECT_EQ(where.parameters, c.parameters) << c.name << ": " << where.sql;
+  }
+}
+
+}  // namespace
+}  // namespace dz
