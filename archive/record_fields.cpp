@@ -84,9 +84,11 @@ RecordFields DecodeRecordFields(const StoredRecord& record) {
 }
 
 std::optional<std::int64_t> ParseDateBound(std::string_view text, RangeEnd end) {
-  // YYYY-MM-DD, then optionally Thh:mm and :ss.
+  // YYYY-MM-DD, then optionally Thh:mm and :ss; also YYYY/MM/DD and a
+  // space before the time, as the history list shows its times.
   if (text.size() != 10 && text.size() != 16 && text.size() != 19) return std::nullopt;
-  if (text[4] != '-' || text[7] != '-') return std::nullopt;
+  const char separator = text[4];
+  if ((separator != '-' && separator != '/') || text[7] != separator) return std::nullopt;
   const auto year = Digits(text, 0, 4);
   const auto month = Digits(text, 5, 2);
   const auto day = Digits(text, 8, 2);
@@ -94,7 +96,7 @@ std::optional<std::int64_t> ParseDateBound(std::string_view text, RangeEnd end) 
   const bool toEnd = end == RangeEnd::To;
   if (text.size() == 10) return KeyOf(*year, *month, *day, toEnd ? 23 : 0, toEnd ? 59 : 0, toEnd ? 59 : 0);
 
-  if (text[10] != 'T' || text[13] != ':') return std::nullopt;
+  if ((text[10] != 'T' && text[10] != ' ') || text[13] != ':') return std::nullopt;
   const auto hour = Digits(text, 11, 2);
   const auto minute = Digits(text, 14, 2);
   if (!hour || !minute) return std::nullopt;

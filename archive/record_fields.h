@@ -48,7 +48,8 @@ std::int64_t MeasurementKey(const StoredRecord& record);
 // A date and time as a key; nothing for a date that does not exist.
 std::optional<std::int64_t> KeyOf(int year, int month, int day, int hour, int minute, int second);
 
-// "YYYY-MM-DD" or "YYYY-MM-DDThh:mm[:ss]" as a bound of a date range, both
+// "YYYY-MM-DD" or "YYYY-MM-DDThh:mm[:ss]" (or "YYYY/MM/DD", and a space
+// before the time, as the history list shows times) as a bound of a date range, both
 // ends inclusive: as the start of a range, the first second it names; as
 // the end, the last one (a bare date takes that whole day, hh:mm that
 // whole minute). Years 2000 to 2099. Nothing for any other text.
