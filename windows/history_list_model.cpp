@@ -2,9 +2,17 @@
 
 #include <limits>
 
+#include "stats/plot_points.h"
+#include "ui/grade_colors.h"
 #include "ui/prompts.h"
 
 namespace dz {
+namespace {
+
+constexpr int kGradeColumn = 12;
+static_assert(HistoryColumns[kGradeColumn].title == "JdgRslt");
+
+}  // namespace
 
 void HistoryListModel::Show(std::optional<RecordPages> pages) {
   beginResetModel();
@@ -34,7 +42,13 @@ int HistoryListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  if (!index.isValid()) return {};
+  if (role == Qt::ForegroundRole && index.column() == kGradeColumn) {
+    // The grade in its colour, as the record table and the live list show it.
+    const QColor hue = ui::GradeHue(GradeOfText(Cell(index.row(), index.column())));
+    return hue.isValid() ? QVariant(hue) : QVariant();
+  }
+  if (role != Qt::DisplayRole) return {};
   return ui::FromUtf8(Cell(index.row(), index.column()));
 }
 

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <tuple>
 
 #include "archive/archive.h"
@@ -35,7 +36,9 @@
 #include "support/window_test_support.h"
 #include "ui/record_report.h"
 #include "ui/scripted_prompts.h"
+#include "stats/plot_points.h"
 #include "stats/record_stats.h"
+#include "ui/grade_colors.h"
 #include "windows/main_window.h"
 #include "windows/record_statistics.h"
 
@@ -235,6 +238,18 @@ TEST_F(ArchiveWindowsTest, TheHistoryShowsItsRecordsInFourteenColumnsOldestFirst
   }
   EXPECT_EQ(list->model()->index(0, 13).data().toString(), Utf8(LocalTimeText(1773570645)));
   EXPECT_TRUE(list->showGrid());
+
+  // Each grade in its colour, as the record table shows it; no other cell coloured.
+  std::set<QString> graded;
+  for (int row = 0; row < 30; ++row) {
+    const QString grade = list->model()->index(row, 12).data().toString();
+    const QVariant colour = list->model()->index(row, 12).data(Qt::ForegroundRole);
+    const Grade expected = GradeOfText(grade.toStdString());
+    EXPECT_EQ(colour.value<QColor>(), ui::GradeHue(expected)) << row << " " << grade.toStdString();
+    if (ui::GradeHue(expected).isValid()) graded.insert(grade);
+    EXPECT_FALSE(list->model()->index(row, 11).data(Qt::ForegroundRole).isValid());
+  }
+  EXPECT_GE(graded.size(), 2u) << "the demo records hold more than one grade";
 }
 
 TEST_F(ArchiveWindowsTest, ALargeArchiveShowsItsFirstPageWithoutReadingTheRest) {
