@@ -50,6 +50,9 @@ inline constexpr std::string_view kMoreThanTakenCaption = "USB通信";
 inline constexpr Message kNothingToSave{"蓄積データがありません。", "データ保存", MessageIcon::Information};
 // A record report asked for with no records.
 inline constexpr Message kNothingToReport{"蓄積データがありません。", "レポート", MessageIcon::Information};
+// The record statistics of an empty table or an empty search: said instead
+// of a window of empty charts.
+inline constexpr Message kNothingForStatistics{"蓄積データがありません。", "統計", MessageIcon::Information};
 // "%s\nは既に存在します。\n上書きしますか?" with the path; Yes and No.
 inline constexpr std::string_view kOverwriteFormat = "%s\nは既に存在します。\n上書きしますか?";
 inline constexpr std::string_view kOverwriteCaption = "データ保存";

@@ -245,6 +245,10 @@ void HistoryWindow::OnStatistics() {
   // The same window as for the record table, over the records the search found.
   const std::optional<std::vector<StoredRecord>> records = ReadShownRecords();
   if (!records) return;
+  if (records->empty()) {
+    context_.prompts.ShowMessage(this, ui::MessageBoxRequest::From(messages::kNothingForStatistics));
+    return;
+  }
   RecordStatisticsWindow statistics(context_, StoredRecordRows(*records), this);
   statistics.exec();
 }

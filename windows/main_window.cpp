@@ -180,6 +180,10 @@ void MainWindow::OnHistory() {
 }
 
 void MainWindow::OnStatistics() {
+  if (recordModel_.RowCount() == 0) {
+    context_.prompts.ShowMessage(this, ui::MessageBoxRequest::From(messages::kNothingForStatistics));
+    return;
+  }
   RecordStatisticsWindow statistics(context_, TextTableRows(recordModel_), this);
   statistics.exec();
 }

@@ -182,6 +182,20 @@ TEST_F(RecordStatsTest, OpensFromTheToolsMenuAfterItsExistingItem) {
   EXPECT_TRUE(user.done());
   EXPECT_EQ(groups, 3u);
   EXPECT_EQ(title, QString::fromUtf8("統計"));
+
+  // An empty table is said so, with no window of empty charts.
+  main->FillRecordTable({}, 0);
+  bool opened = false;
+  test::User none([&] {
+    opened = opened || test::ActiveModal<RecordStatisticsWindow>() != nullptr;
+    if (opened) test::ActiveModal<RecordStatisticsWindow>()->reject();
+    return opened;
+  });
+  item->trigger();
+  EXPECT_FALSE(opened);
+  ASSERT_EQ(prompts.messages().size(), 1u);
+  EXPECT_EQ(prompts.messages()[0].text, QString::fromUtf8("蓄積データがありません。"));
+  EXPECT_EQ(prompts.messages()[0].caption, QString::fromUtf8("統計"));
 }
 
 TEST_F(RecordStatsTest, TheListHoldsOneRowPerSelNoAndLimitPairWithTheCoresFigures) {
